@@ -23,10 +23,9 @@ constexpr std::size_t bufferSize = 65536;
 // The input is followed by two sentinels, a space that stops every word scan
 // inside the buffer and a letter that stops every whitespace skip. The word
 // scan reads up to fifteen bytes past the space, and a word is copied out
-// fifteen bytes at most from its start.
-constexpr std::size_t maxKept = 15;
+// maxWord bytes at most from its start.
 constexpr std::size_t spare = 16;
-static_assert(maxKept < spare);
+static_assert(maxWord < spare);
 char inBuf[bufferSize + spare];
 std::size_t inPos;
 std::size_t inLen;
@@ -175,7 +174,7 @@ void writeChar(char c) {
   outBuf[outLen++] = c;
 }
 
-std::size_t readWord(char* word, std::size_t capacity) {
+std::size_t readWord(char (&word)[maxWord + 1]) {
   // A shell whose output is gone stops reading at once.
   if (outputFailed) return 0;
   for (;;) {
@@ -187,19 +186,18 @@ std::size_t readWord(char* word, std::size_t capacity) {
   // words lie whole in the buffer: a fixed-size copy of as much as fits costs
   // less than one of the word's own length, and the buffer's spare bytes at
   // its end keep it inside.
-  const std::size_t room = std::min(capacity, maxKept + 1) - 1;
   std::size_t length = wordSpan(inBuf + inPos);
-  std::memcpy(word, inBuf + inPos, room);
+  std::memcpy(word, inBuf + inPos, maxWord);
   inPos += length;
   while (inPos == inLen && refill()) {
     const std::size_t n = wordSpan(inBuf);
-    if (length < room) {
-      std::memcpy(word + length, inBuf, std::min(n, room - length));
+    if (length < maxWord) {
+      std::memcpy(word + length, inBuf, std::min(n, maxWord - length));
     }
     length += n;
     inPos = n;
   }
-  word[std::min(length, room)] = '\0';
+  word[std::min(length, maxWord)] = '\0';
   return length;
 }
 

@@ -25,11 +25,14 @@ void writeLine(const char (&text)[N]) {
   writeChar('\n');
 }
 
+// The longest word kept whole: every keyword fits, and a longer word is still
+// read to its end but kept cut to this length.
+inline constexpr std::size_t maxWord = 15;
+
 // Reads the next whitespace-delimited word. Stores as much of it as fits in
-// word (capacity bytes, NUL included; 15 bytes of the word at most) and
-// returns its whole length, or 0 when no word could be read: end of input, a
-// read error, or output that failed.
-std::size_t readWord(char* word, std::size_t capacity);
+// word, NUL-terminated, and returns its whole length, or 0 when no word could
+// be read: end of input, a read error, or output that failed.
+std::size_t readWord(char (&word)[maxWord + 1]);
 
 // Flushes the output, gives unread input back to a seekable standard input,
 // and returns the exit status: 0, or 1 after a failed read or write.

@@ -6,7 +6,7 @@
 #include "console.hpp"
 #include "texts.hpp"
 
-char command[16];  // the word read last, cut to fit
+char command[maxWord + 1];  // the word read last, cut to fit
 bool mainLoop = true;
 
 namespace {
@@ -14,6 +14,7 @@ namespace {
 // True when the word read last is the keyword, whole and byte for byte.
 template <std::size_t N>
 bool is(std::size_t length, const char (&keyword)[N]) {
+  static_assert(N <= sizeof command, "every keyword fits in command");
   return length == N - 1 && std::memcmp(command, keyword, N - 1) == 0;
 }
 
@@ -23,7 +24,7 @@ int main(int /*argc*/, char** /*argv*/) {
   startMsg();
   while (mainLoop) {
     writeText(" _>>");
-    const std::size_t length = readWord(command, sizeof command);
+    const std::size_t length = readWord(command);
     writeChar('\n');
     if (length == 0) break;  // the input has ended: leave as "exit" does
     if (is(length, "help")) {
