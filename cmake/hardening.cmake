@@ -1,56 +1,77 @@
 # The hardening that Debian gives its own programs, each flag only where the
-# compiler and linker take it, so that other toolchains still build qor.
+# compiler and linker take it, so that other toolchains still build qor. The
+# flags are GCC's and Clang's; another compiler (MSVC) keeps its own defaults.
+if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  return()
+endif()
+
+include(CMakePushCheckState)
+
+# Clang only warns about a flag that it does not use on the target (Apple's
+# clang about -fstack-clash-protection, say): a probe must see that as a no.
+set(qor_probe_flags "")
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(qor_probe_flags
+      "-Werror=unused-command-line-argument -Werror=unknown-warning-option")
+endif()
 
 # Each is tried on a function that it changes, compiled and linked, since
 # some toolchains (MinGW) need a library of their own for it at link time.
-foreach(flag -fstack-protector-strong -fstack-clash-protection)
+set(qor_probe_flag_list -fstack-protector-strong -fstack-clash-protection)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i.86)$")
+  list(APPEND qor_probe_flag_list -fcf-protection)
+endif()
+foreach(flag IN LISTS qor_probe_flag_list)
   string(MAKE_C_IDENTIFIER "qor_has${flag}" known)
-  set(CMAKE_REQUIRED_FLAGS ${flag})
+  cmake_push_check_state(RESET)
+  set(CMAKE_REQUIRED_FLAGS "${qor_probe_flags} ${flag}")
   set(CMAKE_REQUIRED_LINK_OPTIONS ${flag})
   check_cxx_source_compiles(
     "void fill(char*); int main() { char b[4096]; fill(b); return b[0]; }
      void fill(char* b) { b[0] = 0; }"
     ${known})
-  unset(CMAKE_REQUIRED_FLAGS)
-  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  cmake_pop_check_state()
   if(${known})
     target_compile_options(qor PRIVATE ${flag})
     target_link_options(qor PRIVATE ${flag})
   endif()
 endforeach()
 
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i.86)$")
-  check_cxx_compiler_flag(-fcf-protection qor_has_cf_protection)
-  if(qor_has_cf_protection)
-    target_compile_options(qor PRIVATE -fcf-protection)
-  endif()
-endif()
-
 # Level 3 needs a compiler that knows dynamic object sizes; it only works
-# when optimising.
-check_cxx_source_compiles(
-  "int main(int argc, char**) { char b[4]; return __builtin_dynamic_object_size(b + argc, 0) != 0; }"
-  qor_has_dynamic_object_size)
-if(qor_has_dynamic_object_size)
-  set(qor_fortify 3)
-else()
-  set(qor_fortify 2)
-endif()
-if(NOT WIN32)
+# when optimising. A sanitizer build turns it off (QOR_FORTIFY), since the
+# checked copies it makes are calls that AddressSanitizer cannot see into.
+if(QOR_FORTIFY AND NOT WIN32)
+  check_cxx_source_compiles(
+    "int main(int argc, char**) { char b[4]; return __builtin_dynamic_object_size(b + argc, 0) != 0; }"
+    qor_has_dynamic_object_size)
+  if(qor_has_dynamic_object_size)
+    set(qor_fortify 3)
+  else()
+    set(qor_fortify 2)
+  endif()
   target_compile_options(
     qor PRIVATE
     $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=${qor_fortify}>)
 endif()
 
+# A static program is position-independent where the toolchain can link one
+# (-static-pie), and plain -static where it cannot, as on Debian 12's s390x,
+# whose C library has no rcrt1.o.
 if(QOR_STATIC)
+  cmake_push_check_state(RESET)
+  set(CMAKE_REQUIRED_FLAGS "${qor_probe_flags} -fPIE")
   check_linker_flag(CXX -static-pie qor_has_static_pie)
-  if(NOT qor_has_static_pie)
-    message(FATAL_ERROR "QOR_STATIC: this toolchain cannot link a static "
-                        "position-independent program (-static-pie)")
+  cmake_pop_check_state()
+  if(qor_has_static_pie)
+    message(STATUS "qor: linked statically, position-independent (-static-pie)")
+    # By hand: the position-independent property would add -pie after it.
+    target_compile_options(qor PRIVATE -fPIE)
+    target_link_options(qor PRIVATE -static-pie)
+  else()
+    message(STATUS "qor: linked statically (-static): this toolchain "
+                   "cannot link -static-pie")
+    target_link_options(qor PRIVATE -static)
   endif()
-  # By hand: the position-independent property would add -pie after it.
-  target_compile_options(qor PRIVATE -fPIE)
-  target_link_options(qor PRIVATE -static-pie)
 else()
   set_target_properties(qor PROPERTIES POSITION_INDEPENDENT_CODE ON)
   include(CheckPIESupported)
@@ -60,7 +81,10 @@ endif()
 # Full RELRO, and no link to a library that nothing uses (libstdc++, libm).
 foreach(flag -Wl,-z,relro -Wl,-z,now -Wl,--as-needed)
   string(MAKE_C_IDENTIFIER "qor_has${flag}" known)
+  cmake_push_check_state(RESET)
+  set(CMAKE_REQUIRED_FLAGS "${qor_probe_flags}")
   check_linker_flag(CXX ${flag} ${known})
+  cmake_pop_check_state()
   if(${known})
     target_link_options(qor PRIVATE ${flag})
   endif()

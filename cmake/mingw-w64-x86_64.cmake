@@ -9,5 +9,6 @@ set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine
-                                  WINEDEBUG=-all wine)
+# What the tests need around every Wine command, their own included.
+set(qor_test_environment WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all)
+set(CMAKE_CROSSCOMPILING_EMULATOR env ${qor_test_environment} wine)

@@ -9,6 +9,7 @@ include(ExternalProject)
 function(qor_read_toolchain file)
   include(${file})
   set(qor_launcher "${CMAKE_CROSSCOMPILING_EMULATOR}" PARENT_SCOPE)
+  set(qor_test_environment "${qor_test_environment}" PARENT_SCOPE)
   if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
     set(qor_windows ON PARENT_SCOPE)
     set(qor_suffix .exe PARENT_SCOPE)
@@ -22,6 +23,22 @@ get_filename_component(qor_toolchain ${QOR_TARGET_TOOLCHAIN} ABSOLUTE
                        BASE_DIR ${CMAKE_SOURCE_DIR})
 qor_read_toolchain(${qor_toolchain})
 
+# The target build gets every QOR_ option given here and the compiler and
+# linker flags given from outside, so that a preset builds what it says.
+set(qor_forwarded "")
+get_cmake_property(qor_cache_variables CACHE_VARIABLES)
+foreach(variable IN LISTS qor_cache_variables)
+  if(variable MATCHES "^QOR_" AND NOT variable MATCHES
+                                  "^QOR_(TARGET_TOOLCHAIN|REQUIRE_TESTS)$")
+    list(APPEND qor_forwarded "-D${variable}=${${variable}}")
+  endif()
+endforeach()
+foreach(variable CMAKE_CXX_FLAGS CMAKE_EXE_LINKER_FLAGS)
+  if(${variable})
+    list(APPEND qor_forwarded "-D${variable}=${${variable}}")
+  endif()
+endforeach()
+
 ExternalProject_Add(
   qor-target
   SOURCE_DIR ${CMAKE_SOURCE_DIR}
@@ -30,8 +47,7 @@ ExternalProject_Add(
              -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
              -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=${CMAKE_BINARY_DIR}
              -DBUILD_TESTING=OFF
-             -DQOR_WERROR=${QOR_WERROR}
-             -DQOR_LTO=${QOR_LTO}
+             ${qor_forwarded}
              -DQOR_CONSOLE_HELPER=${qor_windows}
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
