@@ -72,8 +72,9 @@ std::string randomInput(std::mt19937& random) {
   static const char spaces[] = {' ', '\t', '\n', '\v', '\f', '\r'};
   // Bytes next to the whitespace bytes, or with the high bit set: never
   // separators.
-  static const char others[] = {'\0',   '\x08', '\x0e', '\x1a', '\x1f',
-                                '\x21', '\x7f', '\x80', '\xff', 'a'};
+  static const char others[] = {'\0',   '\x08', '\x0e', '\x1a', '\x1c',
+                                '\x1d', '\x1e', '\x1f', '\x21', '\x7f',
+                                '\x80', '\xff', 'a'};
   std::string input;
   auto space = [&] {
     const int n = std::uniform_int_distribution<int>(1, 3)(random);

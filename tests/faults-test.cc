@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "run.hpp"
@@ -88,6 +90,23 @@ TEST(Output, ReaderThatGoesAwayMidwayStopsTheShell) {
   EXPECT_EQ(1, finishSession(s));
 }
 
+// Once its output has failed the shell reads no more: the rest of a script
+// stays in the file, however much of it there is.
+TEST(Output, ShellWhoseOutputIsGoneStopsReading) {
+  std::string script;
+  for (int i = 0; i < 2000; ++i) script += "help ";
+  InputFile input(script + "exit tail");
+  Options options;
+  options.stdinFd = input.fd;
+  options.ignoreSigpipe = true;
+  Session s = startQor(options);
+  EXPECT_EQ(std::string(expected::banner) + P, readUntil(s.out, P));
+  close(s.out);  // its answers fill more than the pipe holds
+  s.out = -1;
+  EXPECT_EQ(1, finishSession(s));
+  EXPECT_GT(input.rest().size(), std::string(" tail").size());
+}
+
 TEST(Input, DirectoryEndsAsEndOfInputWithStatusOne) {
   Options options;
   options.stdinFd = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -151,10 +170,10 @@ TEST(NonBlocking, FailedWaitEndsWithStatusOne) {
   const rlimit none{0, 0};
   ASSERT_EQ(0, prlimit(s.pid, RLIMIT_NOFILE, &none, nullptr));
   sendAll(s.in, "v");
-  const std::string rest = readFor(s.out, 5000);  // ends when qor does
+  const std::string rest = readFor(s.out, patienceMs);  // ends when qor does
   int status = 0;
   bool ended = false;
-  for (int i = 0; i < 500 && !ended; ++i) {  // its output closes as it exits
+  for (int i = 0; i < 3000 && !ended; ++i) {  // its output closes as it exits
     ended = waitpid(s.pid, &status, WNOHANG) == s.pid;
     if (!ended) usleep(10000);
   }
@@ -170,6 +189,65 @@ TEST(NonBlocking, FailedWaitEndsWithStatusOne) {
   EXPECT_TRUE(rest.starts_with("\n")) << rest;
 }
 
+// A call that fails with EINTR is made again, in read, in write and in
+// waiting on a non-blocking descriptor: strace makes every other such call
+// of qor's fail that way, with no signal. Files are named so that only the
+// calls on qor's own input or output are hit, not the loader's.
+TEST(Interrupted, CallsAreMadeAgain) {
+  if (windowsTarget) GTEST_SKIP() << "EINTR is a POSIX matter";
+  if (const char* why = straceMissing()) GTEST_SKIP() << why;
+  std::string script;
+  std::string want(expected::banner);
+  for (int i = 0; i < 200; ++i) {
+    script += "help version x copyright\n";
+    want += next + std::string(expected::help) + next +
+            std::string(expected::version) + next + next +
+            std::string(expected::credits);
+  }
+  want += next;
+  const std::string in = temporaryName("qor-eintr-in");
+  const std::string out = temporaryName("qor-eintr-out");
+  const struct {
+    const char* calls;
+    bool onFiles;  // input and output files, or non-blocking pipes
+  } cases[] = {{"read", true}, {"write", true}, {"poll,ppoll", false}};
+  for (const auto& c : cases) {
+    // LeakSanitizer, in a sanitizer build, cannot work under strace.
+    Options options;
+    options.wrapper = {
+        "env",
+        "ASAN_OPTIONS=detect_leaks=0",
+        "strace",
+        "-qq",
+        "-o",
+        "/dev/null",
+        std::string("-etrace=") + c.calls,
+        std::string("-einject=") + c.calls + ":error=EINTR:when=1+2"};
+    Result r;
+    if (c.onFiles) {
+      std::ofstream(in) << script;
+      options.stdinFd = open(in.c_str(), O_RDONLY | O_CLOEXEC);
+      options.stdoutFd = open(out.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      options.wrapper.insert(options.wrapper.end(), {"-P", in, "-P", out});
+      r = runQor("", options);
+      close(options.stdinFd);
+      close(options.stdoutFd);
+      std::ifstream written(out, std::ios::binary);
+      r.out.assign(std::istreambuf_iterator<char>(written), {});
+    } else {
+      options.nonblocking = true;
+      options.chunk = 300;          // input that has not come yet
+      options.outputDelayMs = 300;  // output that finds the pipe full
+      r = runQor(script, options);
+    }
+    EXPECT_EQ(0, r.status) << c.calls;
+    EXPECT_TRUE(want == r.out) << c.calls << ": " << r.out.size() << " of "
+                               << want.size() << " bytes written";
+  }
+  std::remove(in.c_str());
+  std::remove(out.c_str());
+}
+
 // { qor; cat; } < file: everything after "exit" is left for cat.
 TEST(SeekableInput, BytesAfterExitAreLeftForTheNextReader) {
   const std::string filler(100000, 'f');
@@ -181,6 +259,7 @@ TEST(SeekableInput, BytesAfterExitAreLeftForTheNextReader) {
       {"short", "version exit", " help\nmore bytes\n"},
       {"exit at end of a line", "help\nexit", "\nversion\n"},
       {"beyond the first block", filler + " exit", "\t" + filler + "\ntail"},
+      {"one byte after", "exit", "\n"},
       {"nothing after", "exit", ""},
   };
   for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -28,7 +29,7 @@ TEST(Pipes, EachAnswerArrivesBeforeTheNextWordIsSent) {
     EXPECT_EQ(step.answer + P, readUntil(s.out, P)) << step.word;
   }
   sendAll(s.in, "exit\n");
-  EXPECT_EQ("\n", readFor(s.out, 2000));
+  EXPECT_EQ("\n", readFor(s.out, patienceMs));  // until the pipe closes
   EXPECT_EQ(0, finishSession(s));
 }
 
@@ -58,20 +59,21 @@ TEST(Pipes, StoppedAndContinuedShellCarriesOn) {
 // 100,000 words costs a handful of writes, not one a word.
 TEST(Pipes, ScriptIsWrittenInLargeBlocks) {
   if (windowsTarget) GTEST_SKIP() << "counts Linux system calls";
-  if (std::system("strace -V >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "no strace";
-  const std::string dir = testing::TempDir();
+  if (const char* why = straceMissing()) GTEST_SKIP() << why;
   std::string input;
   for (int i = 0; i < 100000; ++i)
     input += i % 1000 == 0 ? "version\n" : "foo ";
-  std::ofstream(dir + "qor-script") << input;
-  const std::string log = dir + "qor-script.log";
+  const std::string script = temporaryName("qor-script");
+  const std::string log = temporaryName("qor-script-log");
+  std::ofstream(script) << input;
   // LeakSanitizer, in a sanitizer build, cannot work under strace.
   const std::string command =
       "ASAN_OPTIONS=detect_leaks=0 strace -qq -e "
       "trace=read,write -o " +
-      log + " " + qorCommand() + " < " + dir + "qor-script > /dev/null";
-  ASSERT_EQ(0, std::system(command.c_str()));
+      log + " " + qorCommand() + " < " + script + " > /dev/null";
+  const int status = std::system(command.c_str());
+  std::remove(script.c_str());
+  ASSERT_EQ(0, status);
   std::ifstream trace(log);
   int reads = 0;
   int writes = 0;
@@ -80,6 +82,7 @@ TEST(Pipes, ScriptIsWrittenInLargeBlocks) {
     writes += line.starts_with("write(1,") ? 1 : 0;
   }
   // About 400 KiB in and 600 KiB out, in blocks of 64 KiB.
+  std::remove(log.c_str());
   EXPECT_LE(reads, 10);
   EXPECT_LE(writes, 40);
   EXPECT_GE(writes, 1);

@@ -2,6 +2,7 @@
 #include "run.hpp"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -54,15 +55,19 @@ pid_t spawn(const Options& options, int in, int out, int err) {
   dup2(err, STDERR_FILENO);
   closefrom(3);
   signal(SIGPIPE, options.ignoreSigpipe ? SIG_IGN : SIG_DFL);
-  execQor(options.args);
+  execQor(options.args, options.wrapper);
   _exit(127);
 }
 
 }  // namespace
 
 void execUnderLauncher(const char* program,
-                       const std::vector<std::string>& args) {
+                       const std::vector<std::string>& args,
+                       const std::vector<std::string>& wrapper) {
   std::vector<char*> argv;
+  for (const std::string& arg : wrapper) {
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  }
   for (const char* const* l = qorLauncher; *l != nullptr; ++l) {
     argv.push_back(const_cast<char*>(*l));
   }
@@ -74,8 +79,9 @@ void execUnderLauncher(const char* program,
   execvp(argv[0], argv.data());
 }
 
-void execQor(const std::vector<std::string>& args) {
-  execUnderLauncher(qorProgram, args);
+void execQor(const std::vector<std::string>& args,
+             const std::vector<std::string>& wrapper) {
+  execUnderLauncher(qorProgram, args, wrapper);
 }
 
 std::string qorCommand() {
@@ -84,6 +90,22 @@ std::string qorCommand() {
     command += std::string(*l) + " ";
   }
   return command + qorProgram;
+}
+
+const char* straceMissing() {
+  if (std::system("strace -V >/dev/null 2>&1") != 0) return "no strace here";
+  if (std::system("strace -qq -o /dev/null true >/dev/null 2>&1") != 0) {
+    return "strace cannot trace here (ptrace is not allowed)";
+  }
+  return nullptr;
+}
+
+std::string temporaryName(std::string_view stem) {
+  std::string name = testing::TempDir() + std::string(stem) + "-XXXXXX";
+  const int fd = mkstemp(name.data());
+  if (fd < 0) std::abort();
+  close(fd);
+  return name;
 }
 
 int waitStatus(pid_t pid) {
@@ -230,7 +252,7 @@ int finishSession(Session& session) {
   // a closed pipe.
   close(session.in);
   if (session.out >= 0) {
-    readFor(session.out, 5000);
+    readFor(session.out, patienceMs);
     close(session.out);
   }
   close(session.err);

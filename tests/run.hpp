@@ -29,6 +29,8 @@ struct Options {
   int outputDelayMs = 0;       // read nothing of its output for this long
   int stdinFd = -1;            // a descriptor to use as its stdin, not a pipe
   int stdoutFd = -1;           // a descriptor to use as its stdout, not a pipe
+  // A command that starts the program in turn: it goes before the launcher.
+  std::vector<std::string> wrapper = {};
 };
 
 // Runs qor on input and returns what it wrote and how it ended.
@@ -44,16 +46,28 @@ struct Session {
 
 Session startQor(const Options& options = {});
 // In a child process: replaces it with program, started through the
-// launcher of a cross build where there is one. Returns only if that fails.
+// launcher of a cross build where there is one, and through wrapper before
+// that. Returns only if that fails.
 void execUnderLauncher(const char* program,
-                       const std::vector<std::string>& args);
+                       const std::vector<std::string>& args,
+                       const std::vector<std::string>& wrapper = {});
 // The same for qor.
-void execQor(const std::vector<std::string>& args = {});
+void execQor(const std::vector<std::string>& args = {},
+             const std::vector<std::string>& wrapper = {});
 // The shell command that starts qor, for std::system.
 std::string qorCommand();
+// Why strace cannot watch qor here (not installed, or ptrace not allowed),
+// or nullptr when it can.
+const char* straceMissing();
+// A name for a new temporary file, unique to this run.
+std::string temporaryName(std::string_view stem);
+// How long a test waits for what must come: a bound for a stuck program,
+// never reached when all is well, since reads return as soon as the stream
+// ends or the awaited bytes are there.
+inline constexpr int patienceMs = 30000;
 // Reads from fd until what was read ends with end, the stream ends, or
 // timeoutMs pass; returns what was read.
-std::string readUntil(int fd, std::string_view end, int timeoutMs = 5000);
+std::string readUntil(int fd, std::string_view end, int timeoutMs = patienceMs);
 // Reads whatever arrives on fd within ms milliseconds.
 std::string readFor(int fd, int ms);
 void sendAll(int fd, std::string_view bytes);

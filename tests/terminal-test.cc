@@ -72,7 +72,8 @@ TEST_F(Terminal, VersionShowsEchoEmptyLineTextAndPrompt) {
 TEST_F(Terminal, BlankLinesGiveNoNewPrompt) {
   readUntil(master, expected::prompt);
   type("\r  \t\r");
-  EXPECT_EQ("\r\n  \t\r\n", readFor(master, 300));
+  EXPECT_EQ("\r\n  \t\r\n", readUntil(master, "\r\n  \t\r\n"));
+  EXPECT_EQ("", readFor(master, 200));  // the echo, and no prompt
   type("help\r");
   EXPECT_EQ(
       "help\r\n\r\n" + onScreen(expected::help) + std::string(expected::prompt),
@@ -84,25 +85,26 @@ TEST_F(Terminal, ExitEndsWithStatusZero) {
   type("copyright\r");
   readUntil(master, expected::prompt);
   type("exit\r");
-  EXPECT_EQ("exit\r\n\r\n", readFor(master, 1000));
+  EXPECT_EQ("exit\r\n\r\n", readFor(master, patienceMs));  // until it ends
   EXPECT_EQ(0, end());
 }
 
 TEST_F(Terminal, EndOfInputKeyEndsAsExitDoes) {
   readUntil(master, expected::prompt);
   type("\x04");  // Ctrl-D at the start of a line
-  EXPECT_EQ("\r\n", readFor(master, 1000));
+  EXPECT_EQ("\r\n", readFor(master, patienceMs));
   EXPECT_EQ(0, end());
 }
 
 TEST_F(Terminal, WordEndedByEndOfInputIsAnswered) {
   readUntil(master, expected::prompt);
   type("version\x04");  // Ctrl-D hands over the word, which may still go on
-  EXPECT_EQ("version", readFor(master, 300));
+  EXPECT_EQ("version", readUntil(master, "version"));
+  EXPECT_EQ("", readFor(master, 200));
   type("\x04");  // a second Ctrl-D ends the input, and with it the word
   EXPECT_EQ("\r\n" + onScreen(expected::version) +
                 std::string(expected::prompt) + "\r\n",
-            readFor(master, 1000));
+            readFor(master, patienceMs));
   EXPECT_EQ(0, end());
 }
 

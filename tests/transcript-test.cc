@@ -84,10 +84,18 @@ std::vector<Transcript> neighbourBytes() {
   const struct {
     const char* name;
     char byte;
-  } bytes[] = {
-      {"Nul", '\x00'},    {"Backspace", '\x08'},     {"ShiftOut", '\x0e'},
-      {"CtrlZ", '\x1a'},  {"UnitSeparator", '\x1f'}, {"Bang", '\x21'},
-      {"Delete", '\x7f'}, {"High80", '\x80'},        {"HighFF", '\xff'}};
+  } bytes[] = {{"Nul", '\x00'},
+               {"Backspace", '\x08'},
+               {"ShiftOut", '\x0e'},
+               {"CtrlZ", '\x1a'},
+               {"FileSeparator", '\x1c'},
+               {"GroupSeparator", '\x1d'},
+               {"RecordSeparator", '\x1e'},
+               {"UnitSeparator", '\x1f'},
+               {"Bang", '\x21'},
+               {"Delete", '\x7f'},
+               {"High80", '\x80'},
+               {"HighFF", '\xff'}};
   std::vector<Transcript> rows;
   for (const auto& b : bytes) {
     std::string input;
@@ -138,7 +146,9 @@ TEST(Texts, RepeatedAnswersAreIdentical) {
   EXPECT_EQ(0, r.status);
 }
 
-// The texts' shapes: line counts and leading tabs as the program shows them.
+// The texts' shapes as the program writes them, read off its own output
+// rather than the expected texts: line counts, leading tabs, and no blank
+// line after the list of commands or the credits.
 TEST(Texts, LineShapes) {
   auto lines = [](std::string_view text) {
     std::vector<std::string> out;
@@ -150,27 +160,42 @@ TEST(Texts, LineShapes) {
     }
     return out;
   };
+  auto tabs = [](const std::string& line) {
+    return line.find_first_not_of('\t');
+  };
   const Result r = runQor("help version copyright exit");
-  std::string_view out = r.out;
-  ASSERT_TRUE(out.starts_with(expected::banner));
-  const auto banner = lines(expected::banner);
+  ASSERT_EQ(0, r.status);
+  // Banner, then each answer, each ended by the next prompt and its line feed.
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t at; (at = r.out.find(next, start)) != std::string::npos;
+       start = at + next.size()) {
+    parts.push_back(r.out.substr(start, at - start));
+  }
+  ASSERT_EQ(4u, parts.size());
+  EXPECT_EQ(r.out.size(), start);  // exit: only the line feed
+
+  const auto banner = lines(parts[0]);
   ASSERT_EQ(5u, banner.size());
-  EXPECT_TRUE(banner[0].starts_with("\t\t\tQ"));
+  EXPECT_EQ(3u, tabs(banner[0]));
   EXPECT_EQ("", banner[4]);
-  EXPECT_EQ(5u, lines(expected::help).size());
-  EXPECT_TRUE(lines(expected::help)[4].starts_with("\tcopyright"));
-  EXPECT_EQ(4u, lines(expected::version).size());
-  const auto credits = lines(expected::credits);
+
+  const auto help = lines(parts[1]);
+  ASSERT_EQ(5u, help.size());
+  EXPECT_EQ(0u, tabs(help[0]));
+  for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(1u, tabs(help[i])) << i;
+  EXPECT_TRUE(help[4].starts_with("\tcopyright"));
+
+  EXPECT_EQ(4u, lines(parts[2]).size());
+
+  const auto credits = lines(parts[3]);
   ASSERT_EQ(11u, credits.size());
+  EXPECT_EQ("", credits[0]);
+  for (std::size_t i : {2u, 4u}) EXPECT_EQ(1u, tabs(credits[i])) << i;
   for (std::size_t i : {3u, 5u, 6u, 7u, 8u, 9u, 10u}) {
-    EXPECT_TRUE(credits[i].starts_with("\t\t") && credits[i].size() > 2) << i;
+    EXPECT_EQ(2u, tabs(credits[i])) << i;
+    EXPECT_GT(credits[i].size(), 2u) << i;  // a name follows the tabs
   }
-  for (std::size_t i : {2u, 4u}) {
-    EXPECT_TRUE(credits[i].starts_with("\t") && credits[i][1] != '\t') << i;
-  }
-  EXPECT_EQ(
-      std::string(expected::banner) + next + H + next + V + next + C + next,
-      r.out);
 }
 
 }  // namespace
