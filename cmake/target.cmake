@@ -48,7 +48,7 @@ ExternalProject_Add(
              -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=${CMAKE_BINARY_DIR}
              -DBUILD_TESTING=OFF
              ${qor_forwarded}
-             -DQOR_CONSOLE_HELPER=${qor_windows}
+             -DQOR_TEST_HELPERS=${qor_windows}
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
   USES_TERMINAL_BUILD ON)
@@ -56,3 +56,4 @@ ExternalProject_Add(
 add_custom_target(qor ALL DEPENDS qor-target)
 set(qor_program ${CMAKE_BINARY_DIR}/qor${qor_suffix})
 set(qor_console_helper ${CMAKE_BINARY_DIR}/console-helper${qor_suffix})
+set(qor_pipe_helper ${CMAKE_BINARY_DIR}/pipe-helper${qor_suffix})

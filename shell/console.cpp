@@ -203,6 +203,7 @@ std::size_t readWord(char (&word)[maxWord + 1]) {
 
 int finish() {
   flush();
+  if (!outputFailed && !systemFinish()) outputFailed = true;
   // What was read ahead of the last word belongs to whoever reads next.
   if (inLen > inPos) systemUnread(inLen - inPos);
   return readFailed || outputFailed ? 1 : 0;

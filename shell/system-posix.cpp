@@ -44,6 +44,8 @@ std::ptrdiff_t systemWrite(const char* bytes, std::size_t size) {
   }
 }
 
+bool systemFinish() { return true; }  // nothing is held here
+
 void systemUnread(std::size_t count) {
   // Fails harmlessly with ESPIPE on a pipe or a terminal.
   lseek(STDIN_FILENO, -static_cast<off_t>(count), SEEK_CUR);

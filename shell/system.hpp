@@ -15,6 +15,11 @@ std::ptrdiff_t systemRead(char* buffer, std::size_t size);
 // least 1), or -1 when writing failed.
 std::ptrdiff_t systemWrite(const char* bytes, std::size_t size);
 
+// Writes out what the system layer itself still holds (the start of a
+// character, on a Windows console) once the shell has finished. Returns false
+// when that fails.
+bool systemFinish();
+
 // Gives count bytes that were read but never used back to standard input, so
 // that the next reader of a file starts where the shell stopped. Does nothing
 // where the input cannot seek.

@@ -3,8 +3,9 @@
 // console's input, waits for qor.exe to end, then writes its exit status and
 // the screen, read back as UTF-16, to a file in UTF-8.
 //
-// Usage: console-helper QOR.EXE KEYS OUTPUT-FILE, where in KEYS "|" is Enter
-// and "^" is Ctrl-Z.
+// Usage: console-helper QOR.EXE KEYS OUTPUT-FILE [QOR-OUTPUT-FILE], where in
+// KEYS "|" is Enter and "^" is Ctrl-Z. With QOR-OUTPUT-FILE, qor's standard
+// output goes there rather than to the console.
 #include <windows.h>
 
 #include <cstdio>
@@ -38,7 +39,7 @@ void type(HANDLE in, const wchar_t* keys) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 4) return 2;
+  if (argc != 4 && argc != 5) return 2;
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
   const DWORD access = GENERIC_READ | GENERIC_WRITE;
@@ -54,6 +55,11 @@ int wmain(int argc, wchar_t** argv) {
   start.hStdInput = in;
   start.hStdOutput = out;
   start.hStdError = out;
+  if (argc == 5) {
+    start.hStdOutput = CreateFileW(argv[4], GENERIC_WRITE, FILE_SHARE_READ,
+                                   &inherit, CREATE_ALWAYS, 0, nullptr);
+    if (start.hStdOutput == INVALID_HANDLE_VALUE) return 2;
+  }
   PROCESS_INFORMATION child;
   if (!CreateProcessW(argv[1], nullptr, nullptr, nullptr, TRUE, 0, nullptr,
                       nullptr, &start, &child)) {
@@ -65,6 +71,7 @@ int wmain(int argc, wchar_t** argv) {
     WaitForSingleObject(child.hProcess, 10000);
   }
   GetExitCodeProcess(child.hProcess, &status);
+  if (argc == 5) CloseHandle(start.hStdOutput);
 
   // The screen up to the cursor's row, one line per row, trailing spaces cut.
   CONSOLE_SCREEN_BUFFER_INFO info;

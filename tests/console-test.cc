@@ -16,30 +16,23 @@
 
 namespace {
 
-// The path under Wine's drive Z:, which is the Unix root.
-std::string windowsPath(std::string path) {
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return "Z:" + path;
-}
-
 struct Screen {
   std::string status;
   std::vector<std::string> lines;  // leading and trailing blanks cut
 };
 
 // Runs qor.exe through the console helper on a terminal of its own, typing
-// keys ("|" is Enter, "^" is Ctrl-Z).
-Screen atConsole(const std::string& keys) {
-  char name[] = "/tmp/qor-console-XXXXXX";
-  const int fd = mkstemp(name);
-  close(fd);
+// keys ("|" is Enter, "^" is Ctrl-Z); with output named, qor's standard
+// output goes to that file.
+Screen atConsole(const std::string& keys, const std::string& output = "") {
+  const std::string name = temporaryName("qor-console");
+  std::vector<std::string> args = {windowsPath(qorProgram), keys,
+                                   windowsPath(name)};
+  if (!output.empty()) args.push_back(windowsPath(output));
   int master = -1;
   const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
   if (pid == 0) {
-    execUnderLauncher(consoleHelper,
-                      {windowsPath(qorProgram), keys, windowsPath(name)});
+    execUnderLauncher(consoleHelper, args);
     _exit(127);
   }
   readFor(master, 30000);  // the console's own drawing, until it ends
@@ -53,7 +46,7 @@ Screen atConsole(const std::string& keys) {
     const std::size_t start = line.find_first_not_of(" \t");
     if (start != std::string::npos) screen.lines.push_back(line.substr(start));
   }
-  std::remove(name);
+  std::remove(name.c_str());
   return screen;
 }
 
@@ -105,6 +98,40 @@ TEST_F(Console, LineThatStartsWithCtrlZEndsTheInput) {
   }
   want.push_back(prompt + "^Z");
   EXPECT_EQ(want, screen.lines);
+}
+
+// The console takes UTF-8 a chunk at a time; here the first byte of "ě" is
+// the last of a chunk, in the credits after eleven lists of commands.
+TEST_F(Console, CharacterAcrossAWriteChunkShowsRight) {
+  std::string keys;
+  for (int i = 0; i < 11; ++i) keys += "help ";
+  keys += "x";
+  for (int i = 0; i < 10; ++i) keys += " copyright";
+  const Screen screen = atConsole(keys + "|exit|");
+  EXPECT_EQ("status 0", screen.status);
+  int names = 0;
+  for (const std::string& line : screen.lines) {
+    if (line.starts_with("Zden")) {
+      EXPECT_EQ("Zden\u011bk Halvoran", line);
+      ++names;
+    }
+  }
+  EXPECT_EQ(10, names);
+}
+
+// Typed at a console, written to a file: the file gets the same bytes as
+// from a pipe.
+TEST_F(Console, OutputToAFileFromConsoleInput) {
+  const std::string file = temporaryName("qor-console-out");
+  const Screen screen = atConsole("copyright|exit|", file);
+  std::ifstream in(file, std::ios::binary);
+  const std::string written{std::istreambuf_iterator<char>(in), {}};
+  std::remove(file.c_str());
+  EXPECT_EQ("status 0", screen.status);
+  const std::string next = std::string(expected::prompt) + "\n";
+  EXPECT_EQ(std::string(expected::banner) + next +
+                std::string(expected::credits) + next,
+            written);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // Pipes: every prompt and answer reaches the other end before the shell waits
 // for the next word.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "run.hpp"
@@ -86,6 +89,51 @@ TEST(Pipes, ScriptIsWrittenInLargeBlocks) {
   EXPECT_LE(reads, 10);
   EXPECT_LE(writes, 40);
   EXPECT_GE(writes, 1);
+}
+
+// Windows pipes of every kind give qor.exe what an ordinary pipe gives it: a
+// message longer than one read (ERROR_MORE_DATA), a pipe in no-wait mode that
+// is empty at first (ERROR_NO_DATA), and the end of a Windows pipe
+// (ERROR_BROKEN_PIPE), which ends the input as "exit" would.
+TEST(WindowsPipes, SameAnswersAsAnOrdinaryPipe) {
+  if (!windowsTarget) GTEST_SKIP() << "Windows pipes exist only for Windows";
+  auto script = [](std::size_t size) {
+    std::string s;
+    while (s.size() < size) s += "help version x copyright ";
+    return s.substr(0, size - 1) + "\n";
+  };
+  const struct {
+    const char* mode;
+    std::size_t size;
+  } rows[] = {{"anonymous", 1000}, {"anonymous", 70000}, {"byte", 70000},
+              {"message", 1000},   {"message", 70000},   {"nowait", 1000},
+              {"nowait", 70000}};
+  const std::string in = temporaryName("qor-pipe-in");
+  const std::string out = temporaryName("qor-pipe-out");
+  for (const auto& row : rows) {
+    const std::string input = script(row.size);
+    std::ofstream(in, std::ios::binary) << input;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+      execUnderLauncher(pipeHelper, {windowsPath(qorProgram), row.mode,
+                                     windowsPath(in), windowsPath(out)});
+      _exit(127);
+    }
+    const int status = waitStatus(pid);
+    std::ifstream written(out, std::ios::binary);
+    const std::string got{std::istreambuf_iterator<char>(written), {}};
+    const Result ordinary = runQor(input);
+    EXPECT_EQ(0, status) << row.mode << ", " << row.size;
+    EXPECT_EQ(0, ordinary.status);
+    EXPECT_TRUE(ordinary.out == got)
+        << row.mode << ", " << row.size << ": " << got.size() << " bytes of "
+        << ordinary.out.size();
+  }
+  std::remove(in.c_str());
+  std::remove(out.c_str());
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ void execUnderLauncher(const char* program,
                        const std::vector<std::string>& args,
                        const std::vector<std::string>& wrapper) {
   std::vector<char*> argv;
+  argv.reserve(wrapper.size() + args.size() + 8);
   for (const std::string& arg : wrapper) {
     argv.push_back(const_cast<char*>(arg.c_str()));
   }
@@ -98,6 +99,13 @@ const char* straceMissing() {
     return "strace cannot trace here (ptrace is not allowed)";
   }
   return nullptr;
+}
+
+std::string windowsPath(std::string path) {
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return "Z:" + path;
 }
 
 std::string temporaryName(std::string_view stem) {

@@ -59,6 +59,8 @@ std::string qorCommand();
 // Why strace cannot watch qor here (not installed, or ptrace not allowed),
 // or nullptr when it can.
 const char* straceMissing();
+// The path under Wine's drive Z:, which is the Unix root.
+std::string windowsPath(std::string path);
 // A name for a new temporary file, unique to this run.
 std::string temporaryName(std::string_view stem);
 // How long a test waits for what must come: a bound for a stuck program,

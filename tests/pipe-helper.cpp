@@ -1,0 +1,99 @@
+// A Windows program that gives qor.exe a pipe of the kind under test as its
+// standard input, writes the contents of a file into it and closes it, with
+// qor's standard output going to a file. Exits with qor's exit status (200
+// and above: the helper itself failed).
+//
+// Usage: pipe-helper QOR.EXE MODE INPUT-FILE OUTPUT-FILE, where MODE is
+//   anonymous  a pipe made by CreatePipe
+//   byte       a named pipe in byte mode
+//   message    a named pipe in message mode, the input one message
+//   nowait     a named pipe whose reading end is in no-wait mode, the input
+//              written in pieces that qor has to wait for
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string_view>
+
+namespace {
+
+char input[1 << 20];
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 5) return 200;
+  const std::wstring_view mode = argv[2];
+  HANDLE file = CreateFileW(argv[3], GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  DWORD size = 0;
+  if (!ReadFile(file, input, sizeof input, &size, nullptr)) return 201;
+  CloseHandle(file);
+
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  if (mode == L"anonymous") {
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return 202;
+    SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
+  } else {
+    wchar_t name[64];
+    std::swprintf(name, 64, L"\\\\.\\pipe\\qor-test-%lu",
+                  GetCurrentProcessId());
+    const DWORD type = mode == L"message"
+                           ? PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE
+                           : PIPE_TYPE_BYTE | PIPE_READMODE_BYTE;
+    writeEnd = CreateNamedPipeW(name, PIPE_ACCESS_OUTBOUND, type | PIPE_WAIT, 1,
+                                65536, 65536, 0, nullptr);
+    if (writeEnd == INVALID_HANDLE_VALUE) return 203;
+    readEnd = CreateFileW(name, GENERIC_READ | FILE_WRITE_ATTRIBUTES, 0,
+                          &inherit, OPEN_EXISTING, 0, nullptr);
+    if (readEnd == INVALID_HANDLE_VALUE) return 204;
+    DWORD state = mode == L"message"  ? PIPE_READMODE_MESSAGE
+                  : mode == L"nowait" ? PIPE_READMODE_BYTE | PIPE_NOWAIT
+                                      : PIPE_READMODE_BYTE;
+    if (!SetNamedPipeHandleState(readEnd, &state, nullptr, nullptr)) {
+      return 205;
+    }
+  }
+  HANDLE out = CreateFileW(argv[4], GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                           CREATE_ALWAYS, 0, nullptr);
+  if (out == INVALID_HANDLE_VALUE) return 206;
+
+  STARTUPINFOW start = {};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESTDHANDLES;
+  start.hStdInput = readEnd;
+  start.hStdOutput = out;
+  start.hStdError = out;
+  PROCESS_INFORMATION child;
+  if (!CreateProcessW(argv[1], nullptr, nullptr, nullptr, TRUE, 0, nullptr,
+                      nullptr, &start, &child)) {
+    return 207;
+  }
+  CloseHandle(readEnd);
+  CloseHandle(out);
+
+  // In no-wait mode qor first finds the pipe empty, and then again between
+  // pieces; otherwise the input goes in one write, one message in message
+  // mode.
+  const bool pieces = mode == L"nowait";
+  const DWORD piece = pieces ? 16384 : size;
+  if (pieces) Sleep(200);
+  for (DWORD sent = 0; sent < size;) {
+    const DWORD count = size - sent < piece ? size - sent : piece;
+    DWORD n = 0;
+    if (!WriteFile(writeEnd, input + sent, count, &n, nullptr)) return 208;
+    sent += n;
+    if (pieces) Sleep(50);
+  }
+  CloseHandle(writeEnd);
+
+  DWORD status = 0;
+  if (WaitForSingleObject(child.hProcess, 60000) != WAIT_OBJECT_0) {
+    TerminateProcess(child.hProcess, 259);
+    WaitForSingleObject(child.hProcess, 10000);
+  }
+  GetExitCodeProcess(child.hProcess, &status);
+  return static_cast<int>(status);
+}
