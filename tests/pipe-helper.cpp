@@ -9,6 +9,9 @@
 //   message    a named pipe in message mode, the input one message
 //   nowait     a named pipe whose reading end is in no-wait mode, the input
 //              written in pieces that qor has to wait for
+//   nowait-output  an ordinary pipe for the input; qor's standard output is
+//              a small named pipe whose writing end is in no-wait mode, read
+//              only once it has filled, into OUTPUT-FILE
 #include <windows.h>
 
 #include <cstdio>
@@ -33,13 +36,13 @@ int wmain(int argc, wchar_t** argv) {
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   HANDLE readEnd = nullptr;
   HANDLE writeEnd = nullptr;
-  if (mode == L"anonymous") {
+  wchar_t name[64];
+  std::swprintf(name, 64, L"\\\\.\\pipe\\qor-test-%lu", GetCurrentProcessId());
+  const bool outputPipe = mode == L"nowait-output";
+  if (mode == L"anonymous" || outputPipe) {
     if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return 202;
     SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
   } else {
-    wchar_t name[64];
-    std::swprintf(name, 64, L"\\\\.\\pipe\\qor-test-%lu",
-                  GetCurrentProcessId());
     const DWORD type = mode == L"message"
                            ? PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE
                            : PIPE_TYPE_BYTE | PIPE_READMODE_BYTE;
@@ -56,23 +59,39 @@ int wmain(int argc, wchar_t** argv) {
       return 205;
     }
   }
-  HANDLE out = CreateFileW(argv[4], GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                           CREATE_ALWAYS, 0, nullptr);
+  HANDLE out =
+      CreateFileW(argv[4], GENERIC_WRITE, FILE_SHARE_READ,
+                  outputPipe ? nullptr : &inherit, CREATE_ALWAYS, 0, nullptr);
   if (out == INVALID_HANDLE_VALUE) return 206;
+  HANDLE outputServer = nullptr;
+  HANDLE outputClient = nullptr;
+  if (outputPipe) {
+    outputServer = CreateNamedPipeW(name, PIPE_ACCESS_INBOUND,
+                                    PIPE_TYPE_BYTE | PIPE_READMODE_BYTE, 1,
+                                    4096, 4096, 0, nullptr);
+    if (outputServer == INVALID_HANDLE_VALUE) return 209;
+    outputClient = CreateFileW(name, GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0,
+                               &inherit, OPEN_EXISTING, 0, nullptr);
+    if (outputClient == INVALID_HANDLE_VALUE) return 210;
+    DWORD state = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+    if (!SetNamedPipeHandleState(outputClient, &state, nullptr, nullptr)) {
+      return 211;
+    }
+  }
 
   STARTUPINFOW start = {};
   start.cb = sizeof start;
   start.dwFlags = STARTF_USESTDHANDLES;
   start.hStdInput = readEnd;
-  start.hStdOutput = out;
-  start.hStdError = out;
+  start.hStdOutput = outputPipe ? outputClient : out;
+  start.hStdError = start.hStdOutput;
   PROCESS_INFORMATION child;
   if (!CreateProcessW(argv[1], nullptr, nullptr, nullptr, TRUE, 0, nullptr,
                       nullptr, &start, &child)) {
     return 207;
   }
   CloseHandle(readEnd);
-  CloseHandle(out);
+  if (outputPipe) CloseHandle(outputClient);
 
   // In no-wait mode qor first finds the pipe empty, and then again between
   // pieces; otherwise the input goes in one write, one message in message
@@ -88,6 +107,18 @@ int wmain(int argc, wchar_t** argv) {
     if (pieces) Sleep(50);
   }
   CloseHandle(writeEnd);
+
+  // The output pipe has long been full when it is first read.
+  if (outputPipe) {
+    Sleep(300);
+    static char buffer[65536];
+    DWORD n = 0;
+    while (ReadFile(outputServer, buffer, sizeof buffer, &n, nullptr)) {
+      DWORD written = 0;
+      WriteFile(out, buffer, n, &written, nullptr);
+    }
+  }
+  CloseHandle(out);
 
   DWORD status = 0;
   if (WaitForSingleObject(child.hProcess, 60000) != WAIT_OBJECT_0) {

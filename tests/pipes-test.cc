@@ -94,7 +94,8 @@ TEST(Pipes, ScriptIsWrittenInLargeBlocks) {
 // Windows pipes of every kind give qor.exe what an ordinary pipe gives it: a
 // message longer than one read (ERROR_MORE_DATA), a pipe in no-wait mode that
 // is empty at first (ERROR_NO_DATA), and the end of a Windows pipe
-// (ERROR_BROKEN_PIPE), which ends the input as "exit" would.
+// (ERROR_BROKEN_PIPE), which ends the input as "exit" would; and output to a
+// pipe in no-wait mode that is full.
 TEST(WindowsPipes, SameAnswersAsAnOrdinaryPipe) {
   if (!windowsTarget) GTEST_SKIP() << "Windows pipes exist only for Windows";
   auto script = [](std::size_t size) {
@@ -105,9 +106,9 @@ TEST(WindowsPipes, SameAnswersAsAnOrdinaryPipe) {
   const struct {
     const char* mode;
     std::size_t size;
-  } rows[] = {{"anonymous", 1000}, {"anonymous", 70000}, {"byte", 70000},
-              {"message", 1000},   {"message", 70000},   {"nowait", 1000},
-              {"nowait", 70000}};
+  } rows[] = {{"anonymous", 1000}, {"anonymous", 70000},   {"byte", 70000},
+              {"message", 1000},   {"message", 70000},     {"nowait", 1000},
+              {"nowait", 70000},   {"nowait-output", 1000}};
   const std::string in = temporaryName("qor-pipe-in");
   const std::string out = temporaryName("qor-pipe-out");
   for (const auto& row : rows) {
