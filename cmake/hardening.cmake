@@ -15,6 +15,15 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
       "-Werror=unused-command-line-argument -Werror=unknown-warning-option")
 endif()
 
+# Sets result when the linker takes flag, with the probe flags and any
+# compile flags given after it.
+function(qor_links flag result)
+  cmake_push_check_state(RESET)
+  string(JOIN " " CMAKE_REQUIRED_FLAGS ${qor_probe_flags} ${ARGN})
+  check_linker_flag(CXX ${flag} ${result})
+  cmake_pop_check_state()
+endfunction()
+
 # Each is tried on a function that it changes, compiled and linked, since
 # some toolchains (MinGW) need a library of their own for it at link time.
 set(qor_probe_flag_list -fstack-protector-strong -fstack-clash-protection)
@@ -58,20 +67,14 @@ endif()
 # (-static-pie), and plain -static where it cannot, as on Debian 12's s390x,
 # whose C library has no rcrt1.o.
 if(QOR_STATIC)
-  cmake_push_check_state(RESET)
-  set(CMAKE_REQUIRED_FLAGS "${qor_probe_flags} -fPIE")
-  check_linker_flag(CXX -static-pie qor_has_static_pie)
-  cmake_pop_check_state()
+  qor_links(-static-pie qor_has_static_pie -fPIE)
   if(qor_has_static_pie)
     message(STATUS "qor: linked statically, position-independent (-static-pie)")
     # By hand: the position-independent property would add -pie after it.
     target_compile_options(qor PRIVATE -fPIE)
     target_link_options(qor PRIVATE -static-pie)
   else()
-    cmake_push_check_state(RESET)
-    set(CMAKE_REQUIRED_FLAGS "${qor_probe_flags}")
-    check_linker_flag(CXX -static qor_has_static)
-    cmake_pop_check_state()
+    qor_links(-static qor_has_static)
     if(NOT qor_has_static)
       message(FATAL_ERROR "QOR_STATIC: this toolchain cannot link a static "
                           "program (neither -static-pie nor -static)")
@@ -89,10 +92,7 @@ endif()
 # Full RELRO, and no link to a library that nothing uses (libstdc++, libm).
 foreach(flag -Wl,-z,relro -Wl,-z,now -Wl,--as-needed)
   string(MAKE_C_IDENTIFIER "qor_has${flag}" known)
-  cmake_push_check_state(RESET)
-  set(CMAKE_REQUIRED_FLAGS "${qor_probe_flags}")
-  check_linker_flag(CXX ${flag} ${known})
-  cmake_pop_check_state()
+  qor_links(${flag} ${known})
   if(${known})
     target_link_options(qor PRIVATE ${flag})
   endif()

@@ -27,7 +27,6 @@ const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
 const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
 const bool inputIsConsole = isConsole(input);
 const bool outputIsConsole = isConsole(output);
-const bool outputIsNoWaitPipe = isNoWaitPipe(output);
 
 // A console write takes at most this many bytes of UTF-8 at a time, which
 // never make more UTF-16 units than that.
@@ -110,7 +109,7 @@ std::ptrdiff_t systemWrite(const char* bytes, std::size_t size) {
     if (n > 0) return static_cast<std::ptrdiff_t>(n);
     // Nothing written: a full pipe in no-wait mode waits for room; anything
     // else makes no progress and has failed.
-    if (!outputIsNoWaitPipe) return -1;
+    if (!isNoWaitPipe(output)) return -1;
   }
 }
 

@@ -19,6 +19,25 @@ namespace {
 const std::string P{expected::prompt};
 const std::string next = P + "\n";
 
+// A script of lines "help version x copyright", times over, with what qor
+// must write for it.
+struct Script {
+  std::string input;
+  std::string want;
+};
+
+Script script(int times) {
+  Script s{"", std::string(expected::banner)};
+  for (int i = 0; i < times; ++i) {
+    s.input += "help version x copyright\n";
+    s.want += next + std::string(expected::help) + next +
+              std::string(expected::version) + next + next +
+              std::string(expected::credits);
+  }
+  s.want += next;
+  return s;
+}
+
 // A temporary file holding the given bytes, open for reading at offset 0.
 struct InputFile {
   explicit InputFile(std::string_view bytes) {
@@ -134,15 +153,7 @@ TEST(Input, ClosedStandardInputEndsWithStatusOne) {
 // arriving in small pieces and output read only after the pipe has filled.
 TEST(NonBlocking, SameBytesAsBlocking) {
   if (windowsTarget) GTEST_SKIP() << "Windows has no non-blocking descriptors";
-  std::string input;
-  std::string want(expected::banner);
-  for (int i = 0; i < 400; ++i) {
-    input += "help version x copyright\n";
-    want += next + std::string(expected::help) + next +
-            std::string(expected::version) + next + next +
-            std::string(expected::credits);
-  }
-  want += next;
+  const auto [input, want] = script(400);
   Options options;
   options.nonblocking = true;
   options.outputDelayMs = 300;
@@ -196,15 +207,7 @@ TEST(NonBlocking, FailedWaitEndsWithStatusOne) {
 TEST(Interrupted, CallsAreMadeAgain) {
   if (windowsTarget) GTEST_SKIP() << "EINTR is a POSIX matter";
   if (const char* why = straceMissing()) GTEST_SKIP() << why;
-  std::string script;
-  std::string want(expected::banner);
-  for (int i = 0; i < 200; ++i) {
-    script += "help version x copyright\n";
-    want += next + std::string(expected::help) + next +
-            std::string(expected::version) + next + next +
-            std::string(expected::credits);
-  }
-  want += next;
+  const auto [input, want] = script(200);
   const std::string in = temporaryName("qor-eintr-in");
   const std::string out = temporaryName("qor-eintr-out");
   const struct {
@@ -225,7 +228,7 @@ TEST(Interrupted, CallsAreMadeAgain) {
         std::string("-einject=") + c.calls + ":error=EINTR:when=1+2"};
     Result r;
     if (c.onFiles) {
-      std::ofstream(in) << script;
+      std::ofstream(in) << input;
       options.stdinFd = open(in.c_str(), O_RDONLY | O_CLOEXEC);
       options.stdoutFd = open(out.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
       options.wrapper.insert(options.wrapper.end(), {"-P", in, "-P", out});
@@ -238,7 +241,7 @@ TEST(Interrupted, CallsAreMadeAgain) {
       options.nonblocking = true;
       options.chunk = 300;          // input that has not come yet
       options.outputDelayMs = 300;  // output that finds the pipe full
-      r = runQor(script, options);
+      r = runQor(input, options);
     }
     EXPECT_EQ(0, r.status) << c.calls;
     EXPECT_TRUE(want == r.out) << c.calls << ": " << r.out.size() << " of "
