@@ -26,7 +26,9 @@ constexpr std::size_t bufferSize = 65536;
 // maxWord bytes at most from its start.
 constexpr std::size_t spare = 16;
 static_assert(maxWord < spare);
-char inBuf[bufferSize + spare];
+// Aligned to the largest block of a disk, so that input opened for direct
+// I/O (O_DIRECT), which is read only into aligned memory, can be read too.
+alignas(4096) char inBuf[bufferSize + spare];
 std::size_t inPos;
 std::size_t inLen;
 bool inputEnded;  // end of input or a read error: no more reads
@@ -197,6 +199,8 @@ std::size_t readWord(char (&word)[maxWord + 1]) {
     length += n;
     inPos = n;
   }
+  // A read that failed cut the word short: what came of it is no command.
+  if (readFailed) return 0;
   word[std::min(length, maxWord)] = '\0';
   return length;
 }

@@ -15,6 +15,14 @@ bool isConsole(HANDLE h) {
   return GetConsoleMode(h, &mode) != 0;
 }
 
+// GetConsoleMode needs read access, which a console opened for writing only
+// lacks; writing nothing to it succeeds on a console and on nothing else.
+bool isConsoleOutput(HANDLE h) {
+  DWORD n = 0;
+  return isConsole(h) || (GetFileType(h) == FILE_TYPE_CHAR &&
+                          WriteConsoleW(h, L"", 0, &n, nullptr) != 0);
+}
+
 bool isNoWaitPipe(HANDLE h) {
   DWORD mode = 0;
   return GetFileType(h) == FILE_TYPE_PIPE &&
@@ -26,7 +34,12 @@ bool isNoWaitPipe(HANDLE h) {
 const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
 const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
 const bool inputIsConsole = isConsole(input);
-const bool outputIsConsole = isConsole(output);
+const bool inputIsPipe = GetFileType(input) == FILE_TYPE_PIPE;
+const bool outputIsConsole = isConsoleOutput(output);
+
+// Whether the next console read starts a line: only a line's first byte can
+// be the Ctrl-Z that ends the input.
+bool atLineStart = true;
 
 // A console write takes at most this many bytes of UTF-8 at a time, which
 // never make more UTF-16 units than that.
@@ -74,14 +87,24 @@ std::ptrdiff_t systemRead(char* buffer, std::size_t size) {
   for (DWORD ms = 1;; pause(ms)) {
     DWORD n = 0;
     if (ReadFile(input, buffer, static_cast<DWORD>(size), &n, nullptr)) {
-      // At a console, a line that starts with Ctrl-Z ends the input.
-      if (inputIsConsole && n > 0 && buffer[0] == '\x1a') return 0;
-      return static_cast<std::ptrdiff_t>(n);
+      if (inputIsConsole && n > 0) {
+        // At a console, a line that starts with Ctrl-Z ends the input.
+        if (atLineStart && buffer[0] == '\x1a') return 0;
+        atLineStart = buffer[n - 1] == '\n';
+      }
+      // A pipe gives an empty message as an empty read: the input has ended
+      // only when the pipe cannot say that its writer is still there.
+      if (n > 0 || !inputIsPipe ||
+          !PeekNamedPipe(input, nullptr, 0, nullptr, nullptr, nullptr)) {
+        return static_cast<std::ptrdiff_t>(n);
+      }
+      continue;
     }
     switch (GetLastError()) {
       case ERROR_MORE_DATA:  // part of a longer message: the rest follows
         return static_cast<std::ptrdiff_t>(n);
-      case ERROR_BROKEN_PIPE:  // the writer has closed its end
+      case ERROR_BROKEN_PIPE:         // the writer has closed its end
+      case ERROR_PIPE_NOT_CONNECTED:  // the server has ended the session
       case ERROR_HANDLE_EOF:
         return 0;
       case ERROR_NO_DATA:  // a pipe in no-wait mode, with nothing in it yet
@@ -91,7 +114,10 @@ std::ptrdiff_t systemRead(char* buffer, std::size_t size) {
     }
     // The pipe says whether its writer is still there.
     if (!PeekNamedPipe(input, nullptr, 0, nullptr, nullptr, nullptr)) {
-      return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+      const DWORD error = GetLastError();
+      return error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED
+                 ? 0
+                 : -1;
     }
   }
 }

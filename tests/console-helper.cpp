@@ -3,12 +3,14 @@
 // console's input, waits for qor.exe to end, then writes its exit status and
 // the screen, read back as UTF-16, to a file in UTF-8.
 //
-// Usage: console-helper QOR.EXE KEYS OUTPUT-FILE [QOR-OUTPUT-FILE], where in
-// KEYS "|" is Enter and "^" is Ctrl-Z. With QOR-OUTPUT-FILE, qor's standard
-// output goes there rather than to the console.
+// Usage: console-helper QOR.EXE KEYS OUTPUT-FILE [QOR-OUTPUT], where in
+// KEYS "|" is Enter and "^" is Ctrl-Z. With QOR-OUTPUT a file, qor's
+// standard output goes there rather than to the console; with QOR-OUTPUT
+// "write-only", it is the console opened for writing only.
 #include <windows.h>
 
 #include <cstdio>
+#include <cwchar>
 
 namespace {
 
@@ -56,8 +58,12 @@ int wmain(int argc, wchar_t** argv) {
   start.hStdOutput = out;
   start.hStdError = out;
   if (argc == 5) {
-    start.hStdOutput = CreateFileW(argv[4], GENERIC_WRITE, FILE_SHARE_READ,
-                                   &inherit, CREATE_ALWAYS, 0, nullptr);
+    start.hStdOutput =
+        std::wcscmp(argv[4], L"write-only") == 0
+            ? CreateFileW(L"CONOUT$", GENERIC_WRITE, share, &inherit,
+                          OPEN_EXISTING, 0, nullptr)
+            : CreateFileW(argv[4], GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                          CREATE_ALWAYS, 0, nullptr);
     if (start.hStdOutput == INVALID_HANDLE_VALUE) return 2;
   }
   PROCESS_INFORMATION child;

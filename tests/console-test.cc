@@ -22,13 +22,16 @@ struct Screen {
 };
 
 // Runs qor.exe through the console helper on a terminal of its own, typing
-// keys ("|" is Enter, "^" is Ctrl-Z); with output named, qor's standard
-// output goes to that file.
+// keys ("|" is Enter, "^" is Ctrl-Z); with output a file's path, qor's
+// standard output goes to that file, and with "write-only" it is the console
+// opened for writing only.
 Screen atConsole(const std::string& keys, const std::string& output = "") {
   const std::string name = temporaryName("qor-console");
   std::vector<std::string> args = {windowsPath(qorProgram), keys,
                                    windowsPath(name)};
-  if (!output.empty()) args.push_back(windowsPath(output));
+  if (!output.empty()) {
+    args.push_back(output.starts_with("/") ? windowsPath(output) : output);
+  }
   int master = -1;
   const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
   if (pid == 0) {
@@ -100,6 +103,25 @@ TEST_F(Console, LineThatStartsWithCtrlZEndsTheInput) {
   EXPECT_EQ(want, screen.lines);
 }
 
+// Console reads take at most 8 KiB, so a long line comes in several; a
+// Ctrl-Z that begins one of them, inside the line, is an ordinary byte.
+TEST_F(Console, CtrlZInsideALongLineIsAnOrdinaryByte) {
+  const std::string next = std::string(expected::prompt) + "\n";
+  const std::string want = std::string(expected::banner) + next + next +
+                           std::string(expected::help) + next +
+                           std::string(expected::version) + next;
+  const std::string file = temporaryName("qor-console-out");
+  for (const std::size_t at : {8191, 8192}) {
+    const Screen screen =
+        atConsole(std::string(at, 'a') + "^b help|version|exit|", file);
+    std::ifstream in(file, std::ios::binary);
+    const std::string written{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ("status 0", screen.status) << "Ctrl-Z at " << at;
+    EXPECT_EQ(want, written) << "Ctrl-Z at " << at;
+  }
+  std::remove(file.c_str());
+}
+
 // The console takes UTF-8 a chunk at a time; here the first byte of "ě" is
 // the last of a chunk, in the credits after eleven lists of commands.
 TEST_F(Console, CharacterAcrossAWriteChunkShowsRight) {
@@ -117,6 +139,21 @@ TEST_F(Console, CharacterAcrossAWriteChunkShowsRight) {
     }
   }
   EXPECT_EQ(10, names);
+}
+
+// A console opened for writing only, which GetConsoleMode cannot ask, is
+// still written as a console.
+TEST_F(Console, WriteOnlyConsoleShowsTheCreditsRight) {
+  const Screen screen = atConsole("copyright|exit|", "write-only");
+  EXPECT_EQ("status 0", screen.status);
+  int names = 0;
+  for (const std::string& line : screen.lines) {
+    if (line.starts_with("Zden")) {
+      EXPECT_EQ("Zden\u011bk Halvoran", line);
+      ++names;
+    }
+  }
+  EXPECT_EQ(1, names);
 }
 
 // Typed at a console, written to a file: the file gets the same bytes as

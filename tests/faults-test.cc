@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,9 +43,9 @@ Script script(int times) {
 // A temporary file holding the given bytes, open for reading at offset 0.
 struct InputFile {
   explicit InputFile(std::string_view bytes) {
-    char name[] = "/tmp/qor-test-XXXXXX";
-    fd = mkstemp(name);
-    unlink(name);
+    const std::string name = temporaryName("qor-input");
+    fd = open(name.c_str(), O_RDWR | O_CLOEXEC);
+    std::remove(name.c_str());
     sendAll(fd, bytes);
     lseek(fd, 0, SEEK_SET);
   }
@@ -149,6 +151,61 @@ TEST(Input, ClosedStandardInputEndsWithStatusOne) {
   EXPECT_EQ(1, r.status);
 }
 
+// A read that fails inside a word ends the shell at once: what came of the
+// word is no command. strace makes the second read of qor's input, a named
+// pipe, fail with EIO once "help" of "helpful exit" has been read.
+TEST(Input, ReadErrorInsideAWordAnswersNothing) {
+  if (windowsTarget) GTEST_SKIP() << "injecting EIO is a Linux matter";
+  if (const char* why = straceMissing()) GTEST_SKIP() << why;
+  const std::string fifo = temporaryName("qor-fifo");
+  std::remove(fifo.c_str());
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_GE(writer, 0);
+  fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) & ~O_NONBLOCK);
+  Options options;
+  options.stdinFd = reader;
+  // LeakSanitizer, in a sanitizer build, cannot work under strace.
+  options.wrapper = {"env",          "ASAN_OPTIONS=detect_leaks=0",
+                     "strace",       "-qq",
+                     "-o",           "/dev/null",
+                     "-etrace=read", "-einject=read:error=EIO:when=2",
+                     "-P",           fifo};
+  Session s = startQor(options);
+  sendAll(writer, "help");
+  for (int pending = 1, i = 0; pending > 0 && i < 3000; ++i) {
+    usleep(10000);  // until qor has read it
+    ioctl(reader, FIONREAD, &pending);
+  }
+  sendAll(writer, "ful exit\n");
+  close(writer);
+  close(reader);
+  const std::string out = readFor(s.out, patienceMs);  // until qor ends
+  EXPECT_EQ(1, finishSession(s));
+  std::remove(fifo.c_str());
+  EXPECT_EQ(std::string(expected::banner) + next, out);
+}
+
+// Input opened for direct I/O (O_DIRECT) can be read only into memory
+// aligned to the disk's blocks.
+TEST(Input, DirectIoFileIsRead) {
+  if (windowsTarget) GTEST_SKIP() << "O_DIRECT is a Linux matter";
+  const auto [input, want] = script(3000);  // more than one read
+  const std::string name = temporaryName("qor-direct");
+  std::ofstream(name) << input;
+  Options options;
+  options.stdinFd = open(name.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
+  std::remove(name.c_str());
+  if (options.stdinFd < 0) GTEST_SKIP() << "no direct I/O for " << name;
+  const Result r = runQor("", options);
+  close(options.stdinFd);
+  EXPECT_EQ(0, r.status);
+  EXPECT_TRUE(want == r.out)
+      << r.out.size() << " of " << want.size() << " bytes written";
+}
+
 // Non-blocking descriptors give the same bytes as blocking ones, with input
 // arriving in small pieces and output read only after the pipe has filled.
 TEST(NonBlocking, SameBytesAsBlocking) {
@@ -166,6 +223,24 @@ TEST(NonBlocking, SameBytesAsBlocking) {
   const Result pieces = runQor(part, options);
   EXPECT_EQ(runQor(part).out, pieces.out);
   EXPECT_EQ(0, pieces.status);
+}
+
+// A shell waiting on an empty non-blocking pipe sleeps in poll(2): in a
+// second and a half it uses a small part of that on the processor.
+TEST(NonBlocking, EmptyInputIsWaitedOnWithoutSpinning) {
+  if (windowsTarget) GTEST_SKIP() << "Windows has no non-blocking descriptors";
+  Options options;
+  options.nonblocking = true;
+  Session s = startQor(options);
+  EXPECT_EQ(std::string(expected::banner) + P, readUntil(s.out, P));
+  const double before = processorSeconds(s.pid);
+  usleep(1500000);
+  const double used = processorSeconds(s.pid) - before;
+  sendAll(s.in, "version exit\n");
+  EXPECT_EQ("\n" + std::string(expected::version) + next,
+            readFor(s.out, patienceMs));
+  EXPECT_EQ(0, finishSession(s));
+  EXPECT_LT(used, 1.5 / 4) << "seconds on the processor while it waited";
 }
 
 // When waiting for input itself fails (poll(2) with an open-file limit of

@@ -7,8 +7,15 @@
 //   anonymous  a pipe made by CreatePipe
 //   byte       a named pipe in byte mode
 //   message    a named pipe in message mode, the input one message
+//   message-empty  the same, the input two messages with an empty one between
+//   byte-empty a message-type pipe read in byte mode, the input two messages
+//              with an empty one between
+//   disconnect a named pipe in byte mode whose server, once the input has
+//              been read, ends the session (DisconnectNamedPipe)
 //   nowait     a named pipe whose reading end is in no-wait mode, the input
 //              written in pieces that qor has to wait for
+//   nowait-idle  the same, first left empty for two seconds, long enough
+//              to see from outside whether qor spins while it waits
 //   nowait-output  an ordinary pipe for the input; qor's standard output is
 //              a small named pipe whose writing end is in no-wait mode, read
 //              only once it has filled, into OUTPUT-FILE
@@ -39,22 +46,26 @@ int wmain(int argc, wchar_t** argv) {
   wchar_t name[64];
   std::swprintf(name, 64, L"\\\\.\\pipe\\qor-test-%lu", GetCurrentProcessId());
   const bool outputPipe = mode == L"nowait-output";
+  const bool emptyMessage = mode == L"message-empty" || mode == L"byte-empty";
+  const bool idle = mode == L"nowait-idle";
+  const bool noWait = mode == L"nowait" || idle;
   if (mode == L"anonymous" || outputPipe) {
     if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return 202;
     SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
   } else {
-    const DWORD type = mode == L"message"
-                           ? PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE
-                           : PIPE_TYPE_BYTE | PIPE_READMODE_BYTE;
+    const bool messageType = mode == L"message" || emptyMessage;
+    const DWORD type = messageType ? PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE
+                                   : PIPE_TYPE_BYTE | PIPE_READMODE_BYTE;
     writeEnd = CreateNamedPipeW(name, PIPE_ACCESS_OUTBOUND, type | PIPE_WAIT, 1,
                                 65536, 65536, 0, nullptr);
     if (writeEnd == INVALID_HANDLE_VALUE) return 203;
     readEnd = CreateFileW(name, GENERIC_READ | FILE_WRITE_ATTRIBUTES, 0,
                           &inherit, OPEN_EXISTING, 0, nullptr);
     if (readEnd == INVALID_HANDLE_VALUE) return 204;
-    DWORD state = mode == L"message"  ? PIPE_READMODE_MESSAGE
-                  : mode == L"nowait" ? PIPE_READMODE_BYTE | PIPE_NOWAIT
-                                      : PIPE_READMODE_BYTE;
+    DWORD state = mode == L"message" || mode == L"message-empty"
+                      ? PIPE_READMODE_MESSAGE
+                  : noWait ? PIPE_READMODE_BYTE | PIPE_NOWAIT
+                           : PIPE_READMODE_BYTE;
     if (!SetNamedPipeHandleState(readEnd, &state, nullptr, nullptr)) {
       return 205;
     }
@@ -95,16 +106,27 @@ int wmain(int argc, wchar_t** argv) {
 
   // In no-wait mode qor first finds the pipe empty, and then again between
   // pieces; otherwise the input goes in one write, one message in message
-  // mode.
-  const bool pieces = mode == L"nowait";
-  const DWORD piece = pieces ? 16384 : size;
-  if (pieces) Sleep(200);
+  // mode, or two with an empty message between them.
+  const DWORD piece = noWait ? 16384 : emptyMessage ? size / 2 : size;
+  if (noWait) Sleep(200);
+  if (idle) Sleep(2000);
   for (DWORD sent = 0; sent < size;) {
     const DWORD count = size - sent < piece ? size - sent : piece;
     DWORD n = 0;
     if (!WriteFile(writeEnd, input + sent, count, &n, nullptr)) return 208;
+    DWORD none = 0;
+    if (emptyMessage && sent == 0 &&
+        !WriteFile(writeEnd, input, 0, &none, nullptr)) {
+      return 208;
+    }
     sent += n;
-    if (pieces) Sleep(50);
+    if (noWait) Sleep(50);
+  }
+  // The documented end of a session: wait until the client has read
+  // everything, then cut it off.
+  if (mode == L"disconnect" &&
+      !(FlushFileBuffers(writeEnd) && DisconnectNamedPipe(writeEnd))) {
+    return 212;
   }
   CloseHandle(writeEnd);
 

@@ -1,5 +1,6 @@
 // Pipes: every prompt and answer reaches the other end before the shell waits
 // for the next word.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,7 +10,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <string_view>
 
 #include "run.hpp"
 
@@ -91,11 +94,54 @@ TEST(Pipes, ScriptIsWrittenInLargeBlocks) {
   EXPECT_GE(writes, 1);
 }
 
+// Starts the pipe helper on qor.exe, in a process group of its own.
+pid_t startPipeHelper(const char* mode, const std::string& in,
+                      const std::string& out) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setpgid(0, 0);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    execUnderLauncher(pipeHelper, {windowsPath(qorProgram), mode,
+                                   windowsPath(in), windowsPath(out)});
+    _exit(127);
+  }
+  return pid;
+}
+
+// The process named name in process group group, or -1.
+pid_t findProcess(std::string_view name, pid_t group) {
+  DIR* proc = opendir("/proc");
+  pid_t found = -1;
+  while (const dirent* entry = proc != nullptr ? readdir(proc) : nullptr) {
+    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t open = line.find('(');
+    const std::size_t close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 1));
+    std::string state;
+    pid_t parent = 0;
+    pid_t pgrp = 0;
+    rest >> state >> parent >> pgrp;
+    if (line.substr(open + 1, close - open - 1) == name && pgrp == group) {
+      found = static_cast<pid_t>(std::stoi(entry->d_name));
+      break;
+    }
+  }
+  if (proc != nullptr) closedir(proc);
+  return found;
+}
+
 // Windows pipes of every kind give qor.exe what an ordinary pipe gives it: a
-// message longer than one read (ERROR_MORE_DATA), a pipe in no-wait mode that
-// is empty at first (ERROR_NO_DATA), and the end of a Windows pipe
-// (ERROR_BROKEN_PIPE), which ends the input as "exit" would; and output to a
-// pipe in no-wait mode that is full.
+// message longer than one read (ERROR_MORE_DATA), an empty message, which is
+// no end of the input, a pipe in no-wait mode that is empty at first
+// (ERROR_NO_DATA) and waited on without spinning, and the end of a Windows
+// pipe, its writer closing it (ERROR_BROKEN_PIPE) or ending the session
+// (ERROR_PIPE_NOT_CONNECTED), which ends the input as "exit" would; and
+// output to a pipe in no-wait mode that is full.
 TEST(WindowsPipes, SameAnswersAsAnOrdinaryPipe) {
   if (!windowsTarget) GTEST_SKIP() << "Windows pipes exist only for Windows";
   auto script = [](std::size_t size) {
@@ -106,28 +152,23 @@ TEST(WindowsPipes, SameAnswersAsAnOrdinaryPipe) {
   const struct {
     const char* mode;
     std::size_t size;
-  } rows[] = {{"anonymous", 1000}, {"anonymous", 70000},   {"byte", 70000},
-              {"message", 1000},   {"message", 70000},     {"nowait", 1000},
-              {"nowait", 70000},   {"nowait-output", 1000}};
+  } rows[] = {
+      {"anonymous", 1000},  {"anonymous", 70000}, {"byte", 70000},
+      {"message", 1000},    {"message", 70000},   {"message-empty", 1000},
+      {"byte-empty", 1000}, {"disconnect", 1000}, {"disconnect", 70000},
+      {"nowait", 1000},     {"nowait", 70000},    {"nowait-output", 1000}};
   const std::string in = temporaryName("qor-pipe-in");
   const std::string out = temporaryName("qor-pipe-out");
   for (const auto& row : rows) {
     const std::string input = script(row.size);
     std::ofstream(in, std::ios::binary) << input;
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int null = open("/dev/null", O_RDWR);
-      dup2(null, STDOUT_FILENO);
-      dup2(null, STDERR_FILENO);
-      execUnderLauncher(pipeHelper, {windowsPath(qorProgram), row.mode,
-                                     windowsPath(in), windowsPath(out)});
-      _exit(127);
-    }
+    const pid_t pid = startPipeHelper(row.mode, in, out);
     const int status = waitStatus(pid);
     std::ifstream written(out, std::ios::binary);
     const std::string got{std::istreambuf_iterator<char>(written), {}};
     const Result ordinary = runQor(input);
-    EXPECT_EQ(0, status) << row.mode << ", " << row.size;
+    EXPECT_EQ(0, status) << row.mode << ", " << row.size
+                         << (status == 213 ? ": qor spun while it waited" : "");
     EXPECT_EQ(0, ordinary.status);
     EXPECT_TRUE(ordinary.out == got)
         << row.mode << ", " << row.size << ": " << got.size() << " bytes of "
@@ -135,6 +176,35 @@ TEST(WindowsPipes, SameAnswersAsAnOrdinaryPipe) {
   }
   std::remove(in.c_str());
   std::remove(out.c_str());
+}
+
+// qor.exe waiting on an empty pipe in no-wait mode sleeps between looks: in
+// a second it uses a small part of that on the processor. Wine runs it as a
+// Unix process of its own, whose processor time Linux tells.
+TEST(WindowsPipes, EmptyNoWaitPipeIsWaitedOnWithoutSpinning) {
+  if (!windowsTarget) GTEST_SKIP() << "Windows pipes exist only for Windows";
+  const std::string in = temporaryName("qor-idle-in");
+  const std::string out = temporaryName("qor-idle-out");
+  std::ofstream(in, std::ios::binary) << "version exit\n";
+  const pid_t helper = startPipeHelper("nowait-idle", in, out);
+  pid_t qor = -1;
+  for (int i = 0; i < 1000 && qor < 0; ++i) {
+    usleep(10000);
+    qor = findProcess("qor.exe", helper);
+  }
+  usleep(300000);  // until it has started and waits
+  const double before = processorSeconds(qor);
+  usleep(1000000);
+  const double used = processorSeconds(qor) - before;
+  const int status = waitStatus(helper);
+  std::ifstream written(out, std::ios::binary);
+  const std::string got{std::istreambuf_iterator<char>(written), {}};
+  std::remove(in.c_str());
+  std::remove(out.c_str());
+  ASSERT_GT(qor, 0) << "qor.exe was not seen running";
+  EXPECT_EQ(0, status);
+  EXPECT_EQ(runQor("version exit\n").out, got);
+  EXPECT_LT(used, 0.25) << "seconds on the processor while it waited";
 }
 
 }  // namespace

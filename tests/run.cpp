@@ -12,7 +12,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <sstream>
 
 namespace {
 
@@ -106,6 +109,20 @@ std::string windowsPath(std::string path) {
     if (c == '/') c = '\\';
   }
   return "Z:" + path;
+}
+
+double processorSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  const std::string line{std::istreambuf_iterator<char>(stat), {}};
+  const std::size_t name = line.rfind(')');  // the name may hold anything
+  if (name == std::string::npos) return 0;
+  std::istringstream fields(line.substr(name + 1));
+  std::string field;
+  for (int i = 3; i < 14; ++i) fields >> field;  // up to utime, field 14
+  double user = 0;
+  double system = 0;
+  fields >> user >> system;
+  return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 std::string temporaryName(std::string_view stem) {

@@ -61,6 +61,8 @@ std::string qorCommand();
 const char* straceMissing();
 // The path under Wine's drive Z:, which is the Unix root.
 std::string windowsPath(std::string path);
+// The processor time, user and system, that a process has used so far.
+double processorSeconds(pid_t pid);
 // A name for a new temporary file, unique to this run.
 std::string temporaryName(std::string_view stem);
 // How long a test waits for what must come: a bound for a stuck program,

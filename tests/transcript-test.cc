@@ -2,6 +2,7 @@
 // standard error out.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ const std::string V{expected::version};
 const std::string C{expected::credits};
 
 struct Transcript {
-  const char* name;
+  std::string name;
   std::string input;
   std::string output;  // everything after the banner
   int status = 0;
@@ -76,40 +77,37 @@ const std::vector<Transcript> transcripts = {
      {"help", "--version", "-h"}},
 };
 
-// Bytes next to the six whitespace bytes, and ones with the high bit set, are
-// part of a word: for each, words that hold it at every position from the
-// first to the 25th byte, so that it is met both inside the eight-byte steps
-// of the word scan and at the last ones, and keywords that it touches.
-std::vector<Transcript> neighbourBytes() {
-  const struct {
-    const char* name;
-    char byte;
-  } bytes[] = {{"Nul", '\x00'},
-               {"Backspace", '\x08'},
-               {"ShiftOut", '\x0e'},
-               {"CtrlZ", '\x1a'},
-               {"FileSeparator", '\x1c'},
-               {"GroupSeparator", '\x1d'},
-               {"RecordSeparator", '\x1e'},
-               {"UnitSeparator", '\x1f'},
-               {"Bang", '\x21'},
-               {"Delete", '\x7f'},
-               {"High80", '\x80'},
-               {"HighFF", '\xff'}};
+// Every byte but the six whitespace bytes is part of a word, NUL, Ctrl-Z,
+// the bytes next to the whitespace ones and those with the high bit set
+// among them: for each, words that hold it at every position from the first
+// to the 25th byte, so that it is met both inside the steps of the word scan
+// and at the last ones, and keywords that it touches. One row for each
+// sixteen byte values.
+std::vector<Transcript> everyWordByte() {
   std::vector<Transcript> rows;
-  for (const auto& b : bytes) {
+  for (int high = 0; high < 16; ++high) {
     std::string input;
     std::string output;
-    for (std::size_t at = 0; at < 25; ++at) {
-      std::string word(25, 'a');
-      word[at] = b.byte;
-      input += word + " ";
-      output += next;
+    for (int low = 0; low < 16; ++low) {
+      const char byte = static_cast<char>(high * 16 + low);
+      if (std::string_view(" \t\n\v\f\r").find(byte) != std::string::npos) {
+        continue;
+      }
+      for (std::size_t at = 0; at < 25; ++at) {
+        std::string word(25, 'a');
+        word[at] = byte;
+        input += word + " ";
+        output += next;
+      }
+      input += "help" + std::string(1, byte) + "\n" + std::string(1, byte) +
+               "version " + std::string(1, byte) + " version ";
+      output += next + next + next + next + V;
     }
-    input += "help" + std::string(1, b.byte) + "\n" + std::string(1, b.byte) +
-             "version " + std::string(1, b.byte) + " version";
-    output += next + next + next + next + V + next;
-    rows.push_back({b.name, input, output});
+    output += next;  // the end of the input
+    char name[16];
+    std::snprintf(name, sizeof name, "Bytes%02XTo%02X", high * 16,
+                  high * 16 + 15);
+    rows.push_back({name, input, output});
   }
   return rows;
 }
@@ -129,7 +127,7 @@ TEST_P(Transcripts, ExactOutputAndStatus) {
 INSTANTIATE_TEST_SUITE_P(Shell, Transcripts, testing::ValuesIn(transcripts),
                          [](const auto& info) { return info.param.name; });
 INSTANTIATE_TEST_SUITE_P(WordBytes, Transcripts,
-                         testing::ValuesIn(neighbourBytes()),
+                         testing::ValuesIn(everyWordByte()),
                          [](const auto& info) { return info.param.name; });
 
 // Every writer writes the same bytes each time it is called.

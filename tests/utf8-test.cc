@@ -96,14 +96,16 @@ void check(const Text& t, std::size_t chunk,
            const std::vector<std::size_t>& cuts) {
   pieces.clear();
   Utf8Carry carry{};
+  // Each write is copied into a string of its own, so that the splitter
+  // cannot see past its end what comes next.
   std::size_t from = 0;
   for (std::size_t to : cuts) {
-    ASSERT_TRUE(
-        utf8Split(carry, t.bytes.data() + from, to - from, chunk, collect));
+    const std::string write = t.bytes.substr(from, to - from);
+    ASSERT_TRUE(utf8Split(carry, write.data(), write.size(), chunk, collect));
     from = to;
   }
-  ASSERT_TRUE(utf8Split(carry, t.bytes.data() + from, t.bytes.size() - from,
-                        chunk, collect));
+  const std::string last = t.bytes.substr(from);
+  ASSERT_TRUE(utf8Split(carry, last.data(), last.size(), chunk, collect));
   ASSERT_TRUE(utf8Finish(carry, collect));
   std::string joined;
   std::u32string converted;
