@@ -25,12 +25,10 @@ function(qor_links flag result)
 endfunction()
 
 # Each is tried on a function that it changes, compiled and linked, since
-# some toolchains (MinGW) need a library of their own for it at link time.
-set(qor_probe_flag_list -fstack-protector-strong -fstack-clash-protection)
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i.86)$")
-  list(APPEND qor_probe_flag_list -fcf-protection)
-endif()
-foreach(flag IN LISTS qor_probe_flag_list)
+# some toolchains (MinGW) need a library of their own for it at link time;
+# the compiler refuses one that its processor lacks (-fcf-protection outside
+# x86).
+foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection)
   string(MAKE_C_IDENTIFIER "qor_has${flag}" known)
   cmake_push_check_state(RESET)
   set(CMAKE_REQUIRED_FLAGS "${qor_probe_flags} ${flag}")
