@@ -5,6 +5,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "run.hpp"
@@ -28,7 +30,10 @@ class Terminal : public testing::Test {
       GTEST_SKIP() << "a Windows program sees no Unix terminal";
     }
     pid = forkpty(&master, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0);
+    if (pid < 0) {  // a chroot without /dev/pts, say
+      GTEST_SKIP() << "no pseudo-terminal can be opened here: "
+                   << std::strerror(errno);
+    }
     if (pid == 0) {
       signal(SIGPIPE, SIG_DFL);
       execQor();
