@@ -62,8 +62,8 @@ if(QOR_FORTIFY AND NOT WIN32)
 endif()
 
 # A static program is position-independent where the toolchain can link one
-# (-static-pie), and plain -static where it cannot, as on Debian 12's s390x,
-# whose C library has no rcrt1.o.
+# (-static-pie), and plain -static where it cannot, as with several of Debian
+# 12's cross toolchains, whose C library has no rcrt1.o.
 if(QOR_STATIC)
   qor_links(-static-pie qor_has_static_pie -fPIE)
   if(qor_has_static_pie)
