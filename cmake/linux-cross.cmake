@@ -1,6 +1,6 @@
 # Cross build for Linux on the processor of the row of targets.tsv that
 # QOR_TARGET names (its preset), with Debian's cross g++ for its triplet; the
-# built program runs here under that row's qemu-user with the target's
+# built program runs here under that row's qemu-user command with the target's
 # libraries: the loader is pointed at the cross toolchain's own, so that no
 # foreign C library on this machine is ever mixed in.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QOR_TARGET)
@@ -12,6 +12,7 @@ endif()
 string(REPLACE "\t" ";" qor_row "${qor_rows}")
 list(GET qor_row 4 qor_triplet)
 list(GET qor_row 5 qor_emulator)
+separate_arguments(qor_emulator UNIX_COMMAND "${qor_emulator}")
 list(GET qor_row 2 qor_processor)
 
 set(CMAKE_SYSTEM_NAME Linux)
