@@ -9,6 +9,8 @@ set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# What the tests need around every Wine command, their own included.
-set(qor_test_environment WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all)
+# What the tests need around every Wine command, their own included: Wine
+# says nothing but its errors, which a test then sees on standard error.
+set(qor_test_environment WINEPREFIX=${CMAKE_BINARY_DIR}/wine
+                         WINEDEBUG=-all,err+all)
 set(CMAKE_CROSSCOMPILING_EMULATOR env ${qor_test_environment} wine)
