@@ -66,6 +66,19 @@ std::vector<std::string> shown(std::string_view text) {
   return lines;
 }
 
+// How many lines of the screen show the credited name with a letter beyond
+// ASCII; each must show it right.
+int namesShownRight(const Screen& screen) {
+  int names = 0;
+  for (const std::string& line : screen.lines) {
+    if (line.starts_with("Zden")) {
+      EXPECT_EQ("Zden\u011bk Halvoran", line);
+      ++names;
+    }
+  }
+  return names;
+}
+
 class Console : public testing::Test {
  protected:
   void SetUp() override {
@@ -131,14 +144,7 @@ TEST_F(Console, CharacterAcrossAWriteChunkShowsRight) {
   for (int i = 0; i < 10; ++i) keys += " copyright";
   const Screen screen = atConsole(keys + "|exit|");
   EXPECT_EQ("status 0", screen.status);
-  int names = 0;
-  for (const std::string& line : screen.lines) {
-    if (line.starts_with("Zden")) {
-      EXPECT_EQ("Zden\u011bk Halvoran", line);
-      ++names;
-    }
-  }
-  EXPECT_EQ(10, names);
+  EXPECT_EQ(10, namesShownRight(screen));
 }
 
 // A console opened for writing only, which GetConsoleMode cannot ask, is
@@ -146,14 +152,7 @@ TEST_F(Console, CharacterAcrossAWriteChunkShowsRight) {
 TEST_F(Console, WriteOnlyConsoleShowsTheCreditsRight) {
   const Screen screen = atConsole("copyright|exit|", "write-only");
   EXPECT_EQ("status 0", screen.status);
-  int names = 0;
-  for (const std::string& line : screen.lines) {
-    if (line.starts_with("Zden")) {
-      EXPECT_EQ("Zden\u011bk Halvoran", line);
-      ++names;
-    }
-  }
-  EXPECT_EQ(1, names);
+  EXPECT_EQ(1, namesShownRight(screen));
 }
 
 // Typed at a console, written to a file: the file gets the same bytes as
