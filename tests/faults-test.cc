@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "run.hpp"
 
@@ -58,6 +59,21 @@ struct InputFile {
   }
   int fd = -1;
 };
+
+// A wrapper that starts qor under strace, which makes the system calls named
+// fail as how says (strace's -e inject); -P options may follow.
+std::vector<std::string> failingCalls(const std::string& calls,
+                                      const std::string& how) {
+  // LeakSanitizer, in a sanitizer build, cannot work under strace.
+  return {"env",
+          "ASAN_OPTIONS=detect_leaks=0",
+          "strace",
+          "-qq",
+          "-o",
+          "/dev/null",
+          "-etrace=" + calls,
+          "-einject=" + calls + ":" + how};
+}
 
 TEST(Output, FullDeviceFailsWithStatusOneAndReadsNoInput) {
   InputFile input("help version copyright help\n");
@@ -167,12 +183,8 @@ TEST(Input, ReadErrorInsideAWordAnswersNothing) {
   fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) & ~O_NONBLOCK);
   Options options;
   options.stdinFd = reader;
-  // LeakSanitizer, in a sanitizer build, cannot work under strace.
-  options.wrapper = {"env",          "ASAN_OPTIONS=detect_leaks=0",
-                     "strace",       "-qq",
-                     "-o",           "/dev/null",
-                     "-etrace=read", "-einject=read:error=EIO:when=2",
-                     "-P",           fifo};
+  options.wrapper = failingCalls("read", "error=EIO:when=2");
+  options.wrapper.insert(options.wrapper.end(), {"-P", fifo});
   Session s = startQor(options);
   sendAll(writer, "help");
   for (int pending = 1, i = 0; pending > 0 && i < 3000; ++i) {
@@ -290,17 +302,8 @@ TEST(Interrupted, CallsAreMadeAgain) {
     bool onFiles;  // input and output files, or non-blocking pipes
   } cases[] = {{"read", true}, {"write", true}, {"poll,ppoll", false}};
   for (const auto& c : cases) {
-    // LeakSanitizer, in a sanitizer build, cannot work under strace.
     Options options;
-    options.wrapper = {
-        "env",
-        "ASAN_OPTIONS=detect_leaks=0",
-        "strace",
-        "-qq",
-        "-o",
-        "/dev/null",
-        std::string("-etrace=") + c.calls,
-        std::string("-einject=") + c.calls + ":error=EINTR:when=1+2"};
+    options.wrapper = failingCalls(c.calls, "error=EINTR:when=1+2");
     Result r;
     if (c.onFiles) {
       std::ofstream(in) << input;
