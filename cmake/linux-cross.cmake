@@ -3,17 +3,7 @@
 # built program runs here under that row's qemu-user command with the target's
 # libraries: the loader is pointed at the cross toolchain's own, so that no
 # foreign C library on this machine is ever mixed in.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QOR_TARGET)
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../targets.tsv qor_rows REGEX
-     "^${QOR_TARGET}\t")
-if(NOT QOR_TARGET OR NOT qor_rows)
-  message(FATAL_ERROR "QOR_TARGET='${QOR_TARGET}' names no row of targets.tsv")
-endif()
-string(REPLACE "\t" ";" qor_row "${qor_rows}")
-list(GET qor_row 4 qor_triplet)
-list(GET qor_row 5 qor_emulator)
-separate_arguments(qor_emulator UNIX_COMMAND "${qor_emulator}")
-list(GET qor_row 2 qor_processor)
+include(${CMAKE_CURRENT_LIST_DIR}/target-row.cmake)
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${qor_processor})

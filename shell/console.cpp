@@ -191,16 +191,21 @@ std::size_t readWord(char (&word)[maxWord + 1]) {
   std::size_t length = wordSpan(inBuf + inPos);
   std::memcpy(word, inBuf + inPos, maxWord);
   inPos += length;
-  while (inPos == inLen && refill()) {
+  while (inPos == inLen) {
+    if (!refill()) {
+      // A read that failed cut the word short: what came of it is no command.
+      if (readFailed) return 0;
+      break;
+    }
     const std::size_t n = wordSpan(inBuf);
     if (length < maxWord) {
       std::memcpy(word + length, inBuf, std::min(n, maxWord - length));
     }
-    length += n;
+    // Counted no further than one past what is kept, so that no word is long
+    // enough to wrap the count round to a keyword's length or to nothing.
+    length = std::min(length + n, maxWord + 1);
     inPos = n;
   }
-  // A read that failed cut the word short: what came of it is no command.
-  if (readFailed) return 0;
   word[std::min(length, maxWord)] = '\0';
   return length;
 }

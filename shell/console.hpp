@@ -30,8 +30,9 @@ void writeLine(const char (&text)[N]) {
 inline constexpr std::size_t maxWord = 15;
 
 // Reads the next whitespace-delimited word. Stores as much of it as fits in
-// word, NUL-terminated, and returns its whole length, or 0 when no word could
-// be read: end of input, a read error, or output that failed.
+// word, NUL-terminated, and returns its length (any length above maxWord may
+// stand for a longer word), or 0 when no word could be read: end of input, a
+// read error, or output that failed.
 std::size_t readWord(char (&word)[maxWord + 1]);
 
 // Flushes the output, gives unread input back to a seekable standard input,

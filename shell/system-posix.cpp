@@ -2,6 +2,8 @@
 // descriptors 0 and 1, retried on EINTR, and poll(2) when a descriptor is
 // non-blocking.
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -23,11 +25,35 @@ bool await(int fd, short events) {
 
 bool wouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK; }
 
+enum class Input { unknown, socket, other };
+Input input = Input::unknown;
+bool inputCut;  // a message longer than the read lost its tail
+
+// Reads standard input once. A packet or datagram socket hands over one
+// message a read and drops whatever of it does not fit, which only
+// recvmsg(2) tells; the bytes that came are used, and the next read fails.
+ssize_t readInput(char* buffer, std::size_t size) {
+  if (input == Input::unknown) {
+    struct stat s {};
+    const bool socket = fstat(STDIN_FILENO, &s) == 0 && S_ISSOCK(s.st_mode);
+    input = socket ? Input::socket : Input::other;
+  }
+  if (input == Input::other) return read(STDIN_FILENO, buffer, size);
+  iovec part{buffer, size};
+  msghdr message{};
+  message.msg_iov = &part;
+  message.msg_iovlen = 1;
+  const ssize_t n = recvmsg(STDIN_FILENO, &message, 0);
+  if (n > 0 && (message.msg_flags & MSG_TRUNC) != 0) inputCut = true;
+  return n;
+}
+
 }  // namespace
 
 std::ptrdiff_t systemRead(char* buffer, std::size_t size) {
+  if (inputCut) return -1;
   for (;;) {
-    const ssize_t n = read(STDIN_FILENO, buffer, size);
+    const ssize_t n = readInput(buffer, size);
     if (n >= 0) return n;
     if (errno == EINTR) continue;
     if (!wouldBlock() || !await(STDIN_FILENO, POLLIN)) return -1;

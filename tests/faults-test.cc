@@ -5,11 +5,13 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -86,6 +88,18 @@ TEST(Output, FullDeviceFailsWithStatusOneAndReadsNoInput) {
   EXPECT_EQ(1, r.status);
   EXPECT_EQ("", r.err);
   EXPECT_EQ(0, lseek(input.fd, 0, SEEK_CUR));  // it stopped before reading
+}
+
+// The null device takes whatever is written to it; on Windows it is a
+// character device but no console.
+TEST(Output, NullDeviceTakesEverything) {
+  Options options;
+  options.stdoutFd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(options.stdoutFd, 0);
+  const Result r = runQor("version copyright exit", options);
+  close(options.stdoutFd);
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ("", r.err);
 }
 
 // A pipe whose reader has gone: with SIGPIPE ignored the write fails with
@@ -198,6 +212,93 @@ TEST(Input, ReadErrorInsideAWordAnswersNothing) {
   EXPECT_EQ(1, finishSession(s));
   std::remove(fifo.c_str());
   EXPECT_EQ(std::string(expected::banner) + next, out);
+}
+
+// A packet socket hands over one message a read and drops what of it does
+// not fit: a message longer than the input buffer is a failed read after the
+// part that came, never a silent loss. A message that fits is read as a
+// pipe's bytes are, and an empty one is the end of the input.
+TEST(Input, PacketSocketMessages) {
+  if (windowsTarget) GTEST_SKIP() << "standard input is no socket on Windows";
+  const std::string x(65536, 'x');
+  const struct {
+    const char* name;
+    std::vector<std::string> messages;
+    std::string want;  // after the banner
+    int status;
+  } cases[] = {
+      {"longer than a read", {x + " version", " exit"}, next, 1},
+      {"words before the cut",
+       {"version " + x + " help", " exit"},
+       next + std::string(expected::version) + next,
+       1},
+      {"a word across messages",
+       {"ver", "sion", " exit"},
+       next + std::string(expected::version) + next,
+       0},
+      {"an empty message",
+       {"version ", "", "help"},
+       next + std::string(expected::version) + next,
+       0},
+  };
+  for (const auto& c : cases) {
+    int pair[2];
+    ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair));
+    const int size = 1 << 20;
+    setsockopt(pair[0], SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+    for (const std::string& m : c.messages) {
+      ASSERT_EQ(static_cast<ssize_t>(m.size()),
+                send(pair[0], m.data(), m.size(), 0))
+          << c.name;
+    }
+    shutdown(pair[0], SHUT_WR);
+    Options options;
+    options.stdinFd = pair[1];
+    const Result r = runQor("", options);
+    close(pair[0]);
+    close(pair[1]);
+    EXPECT_EQ(std::string(expected::banner) + c.want, r.out) << c.name;
+    EXPECT_EQ(c.status, r.status) << c.name;
+  }
+}
+
+// A word of 2^32 bytes is one word however the processor counts: on a
+// 32-bit one a count that wraps would take "help" and 2^32 more bytes for
+// "help". A child writes them into a pipe. Their scan takes minutes under
+// emulation, so it runs only where size_t has 32 bits (read off the
+// program's ELF class).
+TEST(Input, WordOfFourGibibytesIsOneWord) {
+  if (windowsTarget) GTEST_SKIP() << "the Windows program is 64-bit";
+  char ident[5] = {};
+  std::ifstream(qorProgram, std::ios::binary).read(ident, sizeof ident);
+  if (ident[4] != 1) GTEST_SKIP() << "a 64-bit program's count cannot wrap";
+  int in[2];
+  ASSERT_EQ(0, pipe2(in, O_CLOEXEC));
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    close(in[0]);
+    static char block[1 << 16];
+    std::memset(block, 'a', sizeof block);
+    sendAll(in[1], "help");
+    for (long i = 0; i < (1L << 32) / long{sizeof block}; ++i) {
+      sendAll(in[1], std::string_view(block, sizeof block));
+    }
+    sendAll(in[1], " version exit\n");
+    _exit(0);
+  }
+  close(in[1]);
+  Options options;
+  options.stdinFd = in[0];
+  options.limitSeconds = 280;  // within the test's own limit of 300
+  const Result r = runQor("", options);
+  close(in[0]);
+  kill(writer, SIGKILL);
+  waitStatus(writer);
+  EXPECT_EQ(std::string(expected::banner) + next + next +
+                std::string(expected::version) + next,
+            r.out);
+  EXPECT_EQ(0, r.status);
 }
 
 // Input opened for direct I/O (O_DIRECT) can be read only into memory

@@ -178,9 +178,24 @@ TEST(WindowsPipes, SameAnswersAsAnOrdinaryPipe) {
   std::remove(out.c_str());
 }
 
-// qor.exe waiting on an empty pipe in no-wait mode sleeps between looks: in
-// a second it uses a small part of that on the processor. Wine runs it as a
-// Unix process of its own, whose processor time Linux tells.
+// The system calls, reads and writes, that a process has made so far.
+long systemCalls(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  long calls = 0;
+  for (std::string key; io >> key;) {
+    long value = 0;
+    io >> value;
+    if (key == "syscr:" || key == "syscw:") calls += value;
+  }
+  return calls;
+}
+
+// qor.exe waiting on an empty pipe in no-wait mode sleeps between looks,
+// longer each time: in a second it uses a small part of that on the
+// processor, and looks a few dozen times. Wine runs it as a Unix process of
+// its own, whose processor time Linux tells; each look is a request to
+// Wine's server, whose cost lands there, but whose reads and writes on the
+// request pipe Linux counts for qor.exe.
 TEST(WindowsPipes, EmptyNoWaitPipeIsWaitedOnWithoutSpinning) {
   if (!windowsTarget) GTEST_SKIP() << "Windows pipes exist only for Windows";
   const std::string in = temporaryName("qor-idle-in");
@@ -194,8 +209,10 @@ TEST(WindowsPipes, EmptyNoWaitPipeIsWaitedOnWithoutSpinning) {
   }
   usleep(300000);  // until it has started and waits
   const double before = processorSeconds(qor);
+  const long callsBefore = systemCalls(qor);
   usleep(1000000);
   const double used = processorSeconds(qor) - before;
+  const long calls = systemCalls(qor) - callsBefore;
   const int status = waitStatus(helper);
   std::ifstream written(out, std::ios::binary);
   const std::string got{std::istreambuf_iterator<char>(written), {}};
@@ -205,6 +222,7 @@ TEST(WindowsPipes, EmptyNoWaitPipeIsWaitedOnWithoutSpinning) {
   EXPECT_EQ(0, status);
   EXPECT_EQ(runQor("version exit\n").out, got);
   EXPECT_LT(used, 0.25) << "seconds on the processor while it waited";
+  EXPECT_LT(calls, 400) << "reads and writes in a second while it waited";
 }
 
 }  // namespace

@@ -21,9 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A run that takes longer than this is stuck: it is killed and fails.
-constexpr auto runLimit = std::chrono::seconds(60);
-
 void setNonblocking(int fd) {
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
@@ -185,7 +182,7 @@ Result runQor(std::string_view input, const Options& options) {
   std::size_t sent = 0;
   std::size_t pieceEnd = 0;
   const auto start = Clock::now();
-  const auto deadline = start + runLimit;
+  const auto deadline = start + std::chrono::seconds(options.limitSeconds);
   const auto outputFrom =
       start + std::chrono::milliseconds(options.outputDelayMs);
   bool outOpen = s.out >= 0;

@@ -29,6 +29,8 @@ struct Options {
   int outputDelayMs = 0;       // read nothing of its output for this long
   int stdinFd = -1;            // a descriptor to use as its stdin, not a pipe
   int stdoutFd = -1;           // a descriptor to use as its stdout, not a pipe
+  // A run that takes longer than this is stuck: it is killed and fails.
+  int limitSeconds = 60;
   // A command that starts the program in turn: it goes before the launcher.
   std::vector<std::string> wrapper = {};
 };

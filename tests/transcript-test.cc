@@ -30,6 +30,27 @@ void PrintTo(const Transcript& t, std::ostream* os) { *os << t.name; }
 // The prompt and line feed that answer one word, or end of input.
 const std::string next = P + "\n";
 
+// Unknown words enough that the line feed after a prompt is the byte that
+// finds the 64 KiB output buffer full. The first read flushed the banner and
+// the first prompt; a few answers of "version" then put a line feed there
+// exactly.
+Transcript lineFeedIntoAFullBuffer() {
+  const std::size_t buffer = 65536;
+  Transcript t{"LineFeedIntoAFullOutputBuffer", "", ""};
+  std::size_t filled = 0;
+  for (; (buffer - filled) % next.size() != 0;
+       filled += next.size() + V.size()) {
+    t.input += "version ";
+    t.output += next + V;
+  }
+  for (; filled <= buffer; filled += next.size()) {
+    t.input += "x ";
+    t.output += next;
+  }
+  t.output += next;
+  return t;
+}
+
 const std::vector<Transcript> transcripts = {
     {"EmptyInputEndsAsExitDoes", "", next},
     {"HelpListsTheCommands", "help\n", next + H + next},
@@ -70,6 +91,7 @@ const std::vector<Transcript> transcripts = {
      next + next + next + next + V + next},
     {"NonUtf8BytesAreJustBytes", "\xffhelp help\xc3 \xc3\xa9 help",
      next + next + next + next + H + next},
+    lineFeedIntoAFullBuffer(),
     {"ArgumentsAreIgnored",
      "version\n",
      next + V + next,

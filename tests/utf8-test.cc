@@ -80,6 +80,8 @@ const std::string edge(4093, 'a');  // a character across a 4096-byte chunk
 const std::vector<Text> texts = {
     {"credits", std::string(expected::credits)},
     {"three and four bytes", "a\u20acb\U0001F600c\u20ac\U0001F600"},
+    {"the last plane", "a\U00100000b\U0010FFFF"},
+    {"a lead whose next byte is no continuation", "\xe2x\xc4\x9b"},
     {"lone continuation bytes", "a\x80z \x80\x80\x80\x80\x80x \xbf"},
     {"invalid lead bytes", "a\xff z\xc0\x80z \xf5\x80\x80\x80 \xf8"},
     {"sequences cut short", "\xe2\x82x \xf0\x9f\x98y \xc3"},
@@ -142,6 +144,20 @@ TEST(Utf8, PiecesConvertAsTheWholeDoesFedByteByByte) {
     for (std::size_t i = 1; i < t.bytes.size(); ++i) cuts.push_back(i);
     check(t, 4096, cuts);
     if (HasFatalFailure()) return;
+  }
+}
+
+// A write that ends with a whole character is handed on whole at once: a
+// prompt reaches the console before the shell waits for its answer.
+TEST(Utf8, AWholeEndIsNotHeldBack) {
+  for (const std::string text : {" _>>", "a\u20ac", "\U0001F600", "\xc4\x9b"}) {
+    pieces.clear();
+    Utf8Carry carry{};
+    ASSERT_TRUE(utf8Split(carry, text.data(), text.size(), 4096, collect));
+    std::string joined;
+    for (const std::string& piece : pieces) joined += piece;
+    EXPECT_EQ(text, joined);
+    EXPECT_EQ(0U, carry.length) << text;
   }
 }
 
