@@ -18,8 +18,9 @@ constexpr char commandList[] =
     "\texit - command used to exit out of this tool kit\n"
     "\tcopyright - displays the owners";
 
+// QOR_VERSION is the project's version (CMakeLists.txt), a string literal.
 constexpr char versionText[] =
-    "Version 0.03 Beta.\n"
+    "Version " QOR_VERSION " Beta.\n"
     "By QOR team.\n"
     "QOR//dururEZEV\n"
     "VUX installer used.";
@@ -27,7 +28,7 @@ constexpr char versionText[] =
 // The credited names are invented; this is the one place they live.
 constexpr char credits[] =
     "\n"
-    "Ver 0.03 (beta)\n"
+    "Ver " QOR_VERSION " (beta)\n"
     "\tProgramer:\n"
     "\t\tIlvo Marrekant\n"
     "\tDirectors:\n"

@@ -81,7 +81,8 @@ void sendAll(int fd, std::string_view bytes);
 int finishSession(Session& session);
 int waitStatus(pid_t pid);
 
-// The program's fixed texts, as they must appear on its standard output.
+// The program's fixed texts, as they must appear on its standard output;
+// QOR_VERSION is the project's version, as the program's build has it.
 namespace expected {
 inline constexpr std::string_view banner =
     "\t\t\tQOR tool kit\n"
@@ -96,13 +97,13 @@ inline constexpr std::string_view help =
     "\texit - command used to exit out of this tool kit\n"
     "\tcopyright - displays the owners\n";
 inline constexpr std::string_view version =
-    "Version 0.03 Beta.\n"
+    "Version " QOR_VERSION " Beta.\n"
     "By QOR team.\n"
     "QOR//dururEZEV\n"
     "VUX installer used.\n";
 inline constexpr std::string_view credits =
     "\n"
-    "Ver 0.03 (beta)\n"
+    "Ver " QOR_VERSION " (beta)\n"
     "\tProgramer:\n"
     "\t\tIlvo Marrekant\n"
     "\tDirectors:\n"
