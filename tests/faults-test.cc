@@ -77,29 +77,29 @@ std::vector<std::string> failingCalls(const std::string& calls,
           "-einject=" + calls + ":" + how};
 }
 
-TEST(Output, FullDeviceFailsWithStatusOneAndReadsNoInput) {
-  InputFile input("help version copyright help\n");
-  Options options;
-  options.stdinFd = input.fd;
-  options.stdoutFd = open("/dev/full", O_WRONLY | O_CLOEXEC);
-  ASSERT_GE(options.stdoutFd, 0);
-  const Result r = runQor("", options);
-  close(options.stdoutFd);
-  EXPECT_EQ(1, r.status);
-  EXPECT_EQ("", r.err);
-  EXPECT_EQ(0, lseek(input.fd, 0, SEEK_CUR));  // it stopped before reading
-}
-
-// The null device takes whatever is written to it; on Windows it is a
-// character device but no console.
-TEST(Output, NullDeviceTakesEverything) {
-  Options options;
-  options.stdoutFd = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  ASSERT_GE(options.stdoutFd, 0);
-  const Result r = runQor("version copyright exit", options);
-  close(options.stdoutFd);
-  EXPECT_EQ(0, r.status);
-  EXPECT_EQ("", r.err);
+// Devices as standard output: the null device takes everything (on Windows
+// it is a character device but no console), and the whole script is read;
+// a full device fails the first write, status 1, and no input is read.
+TEST(Output, DevicesAsStandardOutput) {
+  const std::string script = "help version copyright help\n";
+  const struct {
+    const char* device;
+    int status;
+    off_t read;
+  } cases[] = {{"/dev/null", 0, static_cast<off_t>(script.size())},
+               {"/dev/full", 1, 0}};
+  for (const auto& c : cases) {
+    InputFile input(script);
+    Options options;
+    options.stdinFd = input.fd;
+    options.stdoutFd = open(c.device, O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(options.stdoutFd, 0) << c.device;
+    const Result r = runQor("", options);
+    close(options.stdoutFd);
+    EXPECT_EQ(c.status, r.status) << c.device;
+    EXPECT_EQ("", r.err) << c.device;
+    EXPECT_EQ(c.read, lseek(input.fd, 0, SEEK_CUR)) << c.device;
+  }
 }
 
 // A pipe whose reader has gone: with SIGPIPE ignored the write fails with
