@@ -18,7 +18,9 @@ constexpr char commandList[] =
     "\texit - command used to exit out of this tool kit\n"
     "\tcopyright - displays the owners";
 
-// QOR_VERSION is the project's version (CMakeLists.txt), a string literal.
+// QOR_VERSION is the project's version (CMakeLists.txt), a string literal;
+// formatting is off so that each source line stays one output line.
+// clang-format off
 constexpr char versionText[] =
     "Version " QOR_VERSION " Beta.\n"
     "By QOR team.\n"
@@ -38,6 +40,7 @@ constexpr char credits[] =
     "\t\tZdeněk Halvoran\n"
     "\t\tAnouk Ferreday\n"
     "\t\tRuslan Ebbercot";
+// clang-format on
 
 }  // namespace
 

@@ -96,6 +96,8 @@ inline constexpr std::string_view help =
     "\tversion - command uset to display the version of the QOR tool kit\n"
     "\texit - command used to exit out of this tool kit\n"
     "\tcopyright - displays the owners\n";
+// One source line per output line, the version's included.
+// clang-format off
 inline constexpr std::string_view version =
     "Version " QOR_VERSION " Beta.\n"
     "By QOR team.\n"
@@ -113,6 +115,7 @@ inline constexpr std::string_view credits =
     "\t\tZdeněk Halvoran\n"
     "\t\tAnouk Ferreday\n"
     "\t\tRuslan Ebbercot\n";
+// clang-format on
 inline constexpr std::string_view prompt = " _>>";
 }  // namespace expected
 
