@@ -7,19 +7,32 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include "system.hpp"
 
+// A file of any size can be read, and read-ahead given back, on a 32-bit
+// processor too.
+static_assert(sizeof(off_t) >= 8, "build with _FILE_OFFSET_BITS=64");
+
 namespace {
 
-// Blocks until a non-blocking fd is ready; false when waiting itself fails,
-// which is then a failed read or write rather than a reason to try again.
-bool await(int fd, short events) {
+#ifdef POLLRDHUP
+constexpr short readHangUp = POLLRDHUP;
+#else
+constexpr short readHangUp = 0;
+#endif
+
+// Blocks until a non-blocking fd is ready and returns poll's events for it;
+// 0 when waiting itself fails, which is then a failed read or write rather
+// than a reason to try again.
+short await(int fd, short events) {
   pollfd p{fd, events, 0};
   for (;;) {
-    if (poll(&p, 1, -1) >= 0) return true;
-    if (errno != EINTR) return false;
+    if (poll(&p, 1, -1) > 0) return p.revents;
+    if (errno != EINTR) return 0;
   }
 }
 
@@ -28,6 +41,11 @@ bool wouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK; }
 enum class Input { unknown, socket, other };
 Input input = Input::unknown;
 bool inputCut;  // a message longer than the read lost its tail
+
+// The longest write that standard output takes. A packet or datagram socket
+// takes each write as one message, and none longer than its send buffer
+// (EMSGSIZE): the output then goes in smaller pieces, each one message.
+std::size_t longestWrite = SIZE_MAX;
 
 // Reads standard input once. A packet or datagram socket hands over one
 // message a read and drops whatever of it does not fit, which only
@@ -52,21 +70,34 @@ ssize_t readInput(char* buffer, std::size_t size) {
 
 std::ptrdiff_t systemRead(char* buffer, std::size_t size) {
   if (inputCut) return -1;
+  // A non-blocking socket shut down for reading is readable and hung up to
+  // poll(2), yet its reads still would block: once poll has told of a hang-up,
+  // a read that finds nothing is the end of the input, not a reason to wait.
+  bool hungUp = false;
   for (;;) {
     const ssize_t n = readInput(buffer, size);
     if (n >= 0) return n;
     if (errno == EINTR) continue;
-    if (!wouldBlock() || !await(STDIN_FILENO, POLLIN)) return -1;
+    if (!wouldBlock()) return -1;
+    if (hungUp) return 0;
+    const short events = await(STDIN_FILENO, POLLIN | readHangUp);
+    if (events == 0) return -1;
+    hungUp = (events & (POLLHUP | readHangUp)) != 0;
   }
 }
 
 std::ptrdiff_t systemWrite(const char* bytes, std::size_t size) {
   for (;;) {
-    const ssize_t n = write(STDOUT_FILENO, bytes, size);
+    const std::size_t piece = std::min(size, longestWrite);
+    const ssize_t n = write(STDOUT_FILENO, bytes, piece);
     if (n > 0) return n;
     if (n == 0) return -1;  // no progress on a non-empty write
     if (errno == EINTR) continue;
-    if (!wouldBlock() || !await(STDOUT_FILENO, POLLOUT)) return -1;
+    if (errno == EMSGSIZE && piece > 1) {
+      longestWrite = piece / 2;
+      continue;
+    }
+    if (!wouldBlock() || await(STDOUT_FILENO, POLLOUT) == 0) return -1;
   }
 }
 

@@ -2,14 +2,17 @@
 // unread input on to the next reader.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -61,6 +64,13 @@ struct InputFile {
   }
   int fd = -1;
 };
+
+// Whether qor is a 32-bit program (read off its ELF class).
+bool program32Bit() {
+  char ident[5] = {};
+  std::ifstream(qorProgram, std::ios::binary).read(ident, sizeof ident);
+  return ident[4] == 1;
+}
 
 // A wrapper that starts qor under strace, which makes the system calls named
 // fail as how says (strace's -e inject); -P options may follow.
@@ -158,6 +168,48 @@ TEST(Output, ShellWhoseOutputIsGoneStopsReading) {
   EXPECT_GT(input.rest().size(), std::string(" tail").size());
 }
 
+// A packet or datagram socket takes each write as one message, and none
+// longer than its send buffer (EMSGSIZE): the output goes in smaller
+// pieces and none of it is lost. Only when a single byte is too long, which
+// strace makes every write say, does the shell end with status 1.
+TEST(Output, MessageSocketTakesSmallerPieces) {
+  if (windowsTarget) GTEST_SKIP() << "standard output is no socket on Windows";
+  const auto [input, want] = script(100);  // more than the send buffer
+  for (const int type : {SOCK_SEQPACKET, SOCK_DGRAM}) {
+    int pair[2];
+    ASSERT_EQ(0, socketpair(AF_UNIX, type | SOCK_CLOEXEC, 0, pair));
+    const int size = 4096;
+    setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+    InputFile in(input);
+    Options options;
+    options.stdinFd = in.fd;
+    options.stdoutFd = pair[1];
+    Session s = startQor(options);
+    close(pair[1]);
+    std::string got;
+    std::size_t longest = 0;
+    static char buf[1 << 17];
+    for (pollfd p{pair[0], POLLIN, 0};
+         got.size() < want.size() && poll(&p, 1, patienceMs) > 0;) {
+      const ssize_t n = recv(pair[0], buf, sizeof buf, 0);
+      if (n <= 0) break;
+      got.append(buf, static_cast<std::size_t>(n));
+      longest = std::max(longest, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(0, finishSession(s)) << type;
+    close(pair[0]);
+    EXPECT_TRUE(want == got) << type << ": " << got.size() << " of "
+                             << want.size() << " bytes written";
+    EXPECT_LE(longest, 2u * size) << type;
+  }
+  if (const char* why = straceMissing()) GTEST_SKIP() << why;
+  Options options;
+  options.wrapper = failingCalls("write", "error=EMSGSIZE");
+  const Result r = runQor("help\n", options);
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("", r.out);
+}
+
 TEST(Input, DirectoryEndsAsEndOfInputWithStatusOne) {
   Options options;
   options.stdinFd = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -217,33 +269,68 @@ TEST(Input, ReadErrorInsideAWordAnswersNothing) {
 // A packet socket hands over one message a read and drops what of it does
 // not fit: a message longer than the input buffer is a failed read after the
 // part that came, never a silent loss. A message that fits is read as a
-// pipe's bytes are, and an empty one is the end of the input.
+// pipe's bytes are, and an empty one is the end of the input. A datagram
+// socket shut down for reading ends the input once its messages are read,
+// blocking or not: a non-blocking one would block for ever while poll(2)
+// calls it readable.
 TEST(Input, PacketSocketMessages) {
   if (windowsTarget) GTEST_SKIP() << "standard input is no socket on Windows";
   const std::string x(65536, 'x');
+  enum Reader { live, shut, shutNonblocking };
   const struct {
     const char* name;
+    int type;
+    Reader reader;
     std::vector<std::string> messages;
     std::string want;  // after the banner
     int status;
   } cases[] = {
-      {"longer than a read", {x + " version", " exit"}, next, 1},
+      {"longer than a read",
+       SOCK_SEQPACKET,
+       live,
+       {x + " version", " exit"},
+       next,
+       1},
       {"words before the cut",
+       SOCK_SEQPACKET,
+       live,
        {"version " + x + " help", " exit"},
        next + std::string(expected::version) + next,
        1},
       {"a word across messages",
+       SOCK_SEQPACKET,
+       live,
        {"ver", "sion", " exit"},
        next + std::string(expected::version) + next,
        0},
       {"an empty message",
+       SOCK_SEQPACKET,
+       live,
        {"version ", "", "help"},
        next + std::string(expected::version) + next,
+       0},
+      {"datagrams shut for reading",
+       SOCK_DGRAM,
+       shut,
+       {"help "},
+       next + std::string(expected::help) + next,
+       0},
+      {"non-blocking datagrams shut for reading",
+       SOCK_DGRAM,
+       shutNonblocking,
+       {"help "},
+       next + std::string(expected::help) + next,
+       0},
+      {"a non-blocking word cut by the shutdown",
+       SOCK_DGRAM,
+       shutNonblocking,
+       {"version hel"},
+       next + std::string(expected::version) + next + next,
        0},
   };
   for (const auto& c : cases) {
     int pair[2];
-    ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair));
+    ASSERT_EQ(0, socketpair(AF_UNIX, c.type | SOCK_CLOEXEC, 0, pair));
     const int size = 1 << 20;
     setsockopt(pair[0], SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
     for (const std::string& m : c.messages) {
@@ -252,8 +339,13 @@ TEST(Input, PacketSocketMessages) {
           << c.name;
     }
     shutdown(pair[0], SHUT_WR);
+    if (c.reader == shutNonblocking) {
+      fcntl(pair[1], F_SETFL, fcntl(pair[1], F_GETFL) | O_NONBLOCK);
+    }
+    if (c.reader != live) shutdown(pair[1], SHUT_RD);
     Options options;
     options.stdinFd = pair[1];
+    options.limitSeconds = 20;  // a spin never ends
     const Result r = runQor("", options);
     close(pair[0]);
     close(pair[1]);
@@ -269,9 +361,7 @@ TEST(Input, PacketSocketMessages) {
 // program's ELF class).
 TEST(Input, WordOfFourGibibytesIsOneWord) {
   if (windowsTarget) GTEST_SKIP() << "the Windows program is 64-bit";
-  char ident[5] = {};
-  std::ifstream(qorProgram, std::ios::binary).read(ident, sizeof ident);
-  if (ident[4] != 1) GTEST_SKIP() << "a 64-bit program's count cannot wrap";
+  if (!program32Bit()) GTEST_SKIP() << "a 64-bit program's count cannot wrap";
   int in[2];
   ASSERT_EQ(0, pipe2(in, O_CLOEXEC));
   const pid_t writer = fork();
@@ -354,6 +444,59 @@ TEST(NonBlocking, EmptyInputIsWaitedOnWithoutSpinning) {
             readFor(s.out, patienceMs));
   EXPECT_EQ(0, finishSession(s));
   EXPECT_LT(used, 1.5 / 4) << "seconds on the processor while it waited";
+}
+
+// A live datagram socket with nothing in it is waited on asleep, whether it
+// is non-blocking or its reads give up after a receive timeout: over an idle
+// second the shell makes a handful of calls and uses little processor time.
+TEST(NonBlocking, IdleSocketIsWaitedOnWithoutSpinning) {
+  if (windowsTarget) GTEST_SKIP() << "standard input is no socket on Windows";
+  if (const char* why = straceMissing()) GTEST_SKIP() << why;
+  const struct {
+    const char* name;
+    bool nonblocking;
+    timeval timeout;
+  } cases[] = {{"non-blocking", true, {0, 0}},
+               {"a receive timeout", false, {0, 10000}}};
+  for (const auto& c : cases) {
+    int pair[2];
+    ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, pair));
+    if (c.nonblocking) {
+      fcntl(pair[1], F_SETFL, fcntl(pair[1], F_GETFL) | O_NONBLOCK);
+    }
+    setsockopt(pair[1], SOL_SOCKET, SO_RCVTIMEO, &c.timeout, sizeof c.timeout);
+    const std::string calls = temporaryName("qor-idle-calls");
+    Options options;
+    options.stdinFd = pair[1];
+    options.wrapper = {"strace", "-f",
+                       "-qq",    "-o",
+                       calls,    "-etrace=read,recvmsg,recvfrom,poll,ppoll"};
+    Session s = startQor(options);
+    close(pair[1]);
+    EXPECT_EQ(std::string(expected::banner) + P, readUntil(s.out, P)) << c.name;
+    usleep(300000);  // until it waits
+    const auto callsSoFar = [&calls] {
+      std::ifstream traced(calls);
+      long lines = 0;
+      for (std::string line; std::getline(traced, line);) ++lines;
+      return lines;
+    };
+    const double before = processorSeconds(s.pid);
+    const long callsBefore = callsSoFar();
+    usleep(1000000);
+    const double used = processorSeconds(s.pid) - before;
+    const long made = callsSoFar() - callsBefore;
+    const std::string words = "version exit\n";
+    send(pair[0], words.data(), words.size(), 0);
+    EXPECT_EQ("\n" + std::string(expected::version) + next,
+              readUntil(s.out, next))
+        << c.name;
+    EXPECT_EQ(0, finishSession(s)) << c.name;
+    close(pair[0]);
+    std::remove(calls.c_str());
+    EXPECT_LT(used, 0.25) << c.name << ": seconds on the processor idle";
+    EXPECT_LT(made, 20) << c.name << ": reads and waits in an idle second";
+  }
 }
 
 // When waiting for input itself fails (poll(2) with an open-file limit of
@@ -452,6 +595,30 @@ TEST(SeekableInput, BytesAfterExitAreLeftForTheNextReader) {
     EXPECT_EQ(0, r.status) << c.name;
     EXPECT_EQ(c.after, input.rest()) << c.name;
   }
+}
+
+// A 32-bit program gives read-ahead back into a file at an offset past
+// 4 GiB, where a 32-bit offset cannot reach: the next reader starts right
+// after "exit". The file is sparse, and the shell starts reading near its end.
+TEST(SeekableInput, ReadAheadGivenBackPastFourGibibytes) {
+  if (windowsTarget) GTEST_SKIP() << "the Windows program is 64-bit";
+  if (!program32Bit()) GTEST_SKIP() << "a 64-bit program's offsets are 64-bit";
+  InputFile input("");
+  const off_t far = (off_t{5} << 30) + 3;
+  const std::string words = "version exit tail\n";
+  if (pwrite(input.fd, words.data(), words.size(), far) !=
+      static_cast<ssize_t>(words.size())) {
+    GTEST_SKIP() << "no sparse file of 5 GiB here";
+  }
+  lseek(input.fd, far, SEEK_SET);
+  Options options;
+  options.stdinFd = input.fd;
+  const Result r = runQor("", options);
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(std::string(expected::banner) + next +
+                std::string(expected::version) + next,
+            r.out);
+  EXPECT_EQ(" tail\n", input.rest());
 }
 
 }  // namespace
