@@ -1,23 +1,6 @@
-#!/usr/bin/env bash
-# Checks the Windows package manifests of a release folder DIR as the
-# package managers' own checks would: each winget file (DIR/winget) against
-# the manifest schema of version 1.10.0 for its ManifestType, and the Scoop
-# manifest (DIR/scoop/qor.json) against Scoop's schema, with the schemas of
-# SCHEMAS (shared/schemas beside the project); then that both name the zip
-# of DIR under one download base, with the SHA-256 that DIR/SHA256SUMS gives
-# it, and the version.
-# Usage: scripts/check-windows-manifests DIR SCHEMAS
-set -euo pipefail
-cd "$(dirname "$0")/.."
-
-usage() { sed -n 's/^# Usage: //p' "$0"; }
-case ${1:-} in -h | --help)
-  usage
-  exit 0
-  ;;
-esac
-[ $# -eq 2 ] || { echo "check-windows-manifests: usage: $(usage)"; exit 1; }
-python3 - "$1" "$2" "$(scripts/check-version --print)" <<'PYTHON'
+# Checks the Windows package manifests of a release folder as the package
+# managers' own checks would (release/windows/check runs it).
+# Usage: python3 release/windows/check-manifests.py DIR SCHEMAS VERSION
 import json, pathlib, re, sys
 
 import jsonschema
@@ -27,7 +10,7 @@ folder, schemas, version = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]),
 
 
 def fail(name, text):
-    print(f"check-windows-manifests: {name}: {text}")
+    print(f"release/windows/check: {name}: {text}")
     sys.exit(1)
 
 
@@ -89,4 +72,3 @@ urls.add(scoop["url"])
 if len(urls) != 1 or not re.fullmatch(r"https?://[^/]+/(.*/)?" + re.escape(zip_name), urls.pop()):
     fail("manifests", "do not name the zip under one http(s) download base")
 print(f"winget and Scoop manifests: valid, and name {zip_name} with its SHA-256")
-PYTHON
