@@ -72,19 +72,27 @@ bool program32Bit() {
   return ident[4] == 1;
 }
 
-// A wrapper that starts qor under strace, which makes the system calls named
-// fail as how says (strace's -e inject); -P options may follow.
-std::vector<std::string> failingCalls(const std::string& calls,
-                                      const std::string& how) {
+// A wrapper that starts qor under strace, which writes the system calls
+// named to the file output.
+std::vector<std::string> tracing(const std::string& output,
+                                 const std::string& calls) {
   // LeakSanitizer, in a sanitizer build, cannot work under strace.
   return {"env",
           "ASAN_OPTIONS=detect_leaks=0",
           "strace",
           "-qq",
           "-o",
-          "/dev/null",
-          "-etrace=" + calls,
-          "-einject=" + calls + ":" + how};
+          output,
+          "-etrace=" + calls};
+}
+
+// A wrapper that starts qor under strace, which makes the system calls named
+// fail as how says (strace's -e inject); -P options may follow.
+std::vector<std::string> failingCalls(const std::string& calls,
+                                      const std::string& how) {
+  std::vector<std::string> wrapper = tracing("/dev/null", calls);
+  wrapper.push_back("-einject=" + calls + ":" + how);
+  return wrapper;
 }
 
 // Devices as standard output: the null device takes everything (on Windows
@@ -468,9 +476,7 @@ TEST(NonBlocking, IdleSocketIsWaitedOnWithoutSpinning) {
     const std::string calls = temporaryName("qor-idle-calls");
     Options options;
     options.stdinFd = pair[1];
-    options.wrapper = {"strace", "-f",
-                       "-qq",    "-o",
-                       calls,    "-etrace=read,recvmsg,recvfrom,poll,ppoll"};
+    options.wrapper = tracing(calls, "read,recvmsg,recvfrom,poll,ppoll");
     Session s = startQor(options);
     close(pair[1]);
     EXPECT_EQ(std::string(expected::banner) + P, readUntil(s.out, P)) << c.name;
