@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 QOR team
+# SPDX-License-Identifier: MIT
 """Benchmark for qor: builds the Release program, makes the inputs and prints,
 for each workload, wall time, words per second, user-space instructions
 (callgrind), read and write calls (strace) and peak memory (/usr/bin/time).

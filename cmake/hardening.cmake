@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 QOR team
+# SPDX-License-Identifier: MIT
 # The hardening that Debian gives its own programs, each flag only where the
 # compiler and linker take it, so that other toolchains still build qor. The
 # flags are GCC's and Clang's; another compiler (MSVC) keeps its own defaults.

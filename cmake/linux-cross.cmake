@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 QOR team
+# SPDX-License-Identifier: MIT
 # Cross build for Linux on the processor of the row of targets.tsv that
 # QOR_TARGET names (its preset), with Debian's cross g++ for its triplet; the
 # built program runs here under that row's qemu-user command with the target's

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 QOR team
+# SPDX-License-Identifier: MIT
 # Writes the manual page to qor_manual from doc/qor.1.in, with the project's
 # version and the date of the build, or of the release when
 # SOURCE_DATE_EPOCH gives one (string(TIMESTAMP) reads it), as Debian's

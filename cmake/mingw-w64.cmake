@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 QOR team
+# SPDX-License-Identifier: MIT
 # Cross build for Windows on the processor of the row of targets.tsv that
 # QOR_TARGET names (its preset), with Debian's MinGW-w64 g++ for its triplet;
 # the built program runs here under Wine, in a prefix of its own inside the

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 QOR team
+# SPDX-License-Identifier: MIT
 # Reads the row of targets.tsv that QOR_TARGET names (its preset) through
 # scripts/targets, the table's one reader, into qor_processor, qor_triplet
 # and qor_emulator (a list), for the toolchain file that includes this.

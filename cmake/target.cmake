@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 QOR team
+# SPDX-License-Identifier: MIT
 # Builds qor for another system with QOR_TARGET_TOOLCHAIN, as a build of its
 # own in target/, and names the program and its emulator for the tests. The
 # program lands in this build folder: qor.exe for Windows, qor elsewhere.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 QOR team
+# SPDX-License-Identifier: MIT
 # Sets qor_tests_possible when the tests can be built and run here, and
 # otherwise says why in qor_no_tests.
 include(CMakePushCheckState)

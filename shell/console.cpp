@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 QOR team
+// SPDX-License-Identifier: MIT
 // Console input and output: large buffers over the system's read and write
 // calls, and the word reader. The same on every system; system.hpp holds what
 // differs.

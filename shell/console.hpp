@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 QOR team
+// SPDX-License-Identifier: MIT
 // Buffered console input and output on the raw descriptors 0 and 1.
 //
 // Output is collected and written in large blocks; it is always flushed before

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 QOR team
+// SPDX-License-Identifier: MIT
 // qor: the QOR tool kit's command shell. Writes the banner, then prompts for
 // one command word at a time and answers it until "exit".
 #include <cstddef>

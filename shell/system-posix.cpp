@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 QOR team
+// SPDX-License-Identifier: MIT
 // Standard input and output on POSIX systems: read(2) and write(2) on
 // descriptors 0 and 1, retried on EINTR, and poll(2) when a descriptor is
 // non-blocking.

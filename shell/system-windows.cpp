@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 QOR team
+// SPDX-License-Identifier: MIT
 // Standard input and output on Windows: ReadFile and WriteFile on the
 // standard handles. Bytes go to pipes and files as they are; a console is
 // written in UTF-16, so that the texts show right whatever its code page. A

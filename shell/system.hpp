@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 QOR team
+// SPDX-License-Identifier: MIT
 // The few operating-system calls under the console, one source file per
 // system (system-posix.cpp, system-windows.cpp), picked by CMake. Each call
 // waits as long as it must: for input on a non-blocking descriptor, for room

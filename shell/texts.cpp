@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 QOR team
+// SPDX-License-Identifier: MIT
 // The four fixed texts, one source line per output line.
 #include "texts.hpp"
 

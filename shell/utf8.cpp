@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 QOR team
+// SPDX-License-Identifier: MIT
 // Cutting UTF-8 where every decoder starts afresh: before a byte that is not
 // a continuation byte. A run of continuation bytes with no lead before it is
 // a run of stray bytes, each converted on its own, so it may be cut anywhere.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 QOR team
+// SPDX-License-Identifier: MIT
 // Cutting UTF-8 into pieces for a writer that converts each piece on its own
 // (the Windows console, which takes UTF-16): a piece never ends inside a
 // character, so converting the pieces one by one gives what converting the

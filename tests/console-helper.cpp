@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 QOR team
+// SPDX-License-Identifier: MIT
 // A Windows program that runs qor.exe at the console it was started in, as a
 // person at a Windows console would: it types the given keys into the
 // console's input, waits for qor.exe to end, then writes its exit status and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 QOR team
+// SPDX-License-Identifier: MIT
 // The Windows console: qor.exe at a real console (Wine's, on a Unix
 // terminal), typed at through the console's input and read back from its
 // screen, where Windows keeps UTF-16.

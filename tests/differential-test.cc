@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 QOR team
+// SPDX-License-Identifier: MIT
 // Randomized differential test: seeded random inputs, fed whole and in small
 // random pieces, against a small model of the shell's rules. With QOR_CORPUS
 // naming a folder, every file in it is checked the same way (the fuzzer's

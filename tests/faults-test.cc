@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 QOR team
+// SPDX-License-Identifier: MIT
 // Faults: failed output, failed input, non-blocking descriptors, and handing
 // unread input on to the next reader.
 #include <fcntl.h>

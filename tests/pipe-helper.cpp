@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 QOR team
+// SPDX-License-Identifier: MIT
 // A Windows program that gives qor.exe a pipe of the kind under test as its
 // standard input, writes the contents of a file into it and closes it, with
 // qor's standard output going to a file. Exits with qor's exit status (200

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 QOR team
+// SPDX-License-Identifier: MIT
 // Pipes: every prompt and answer reaches the other end before the shell waits
 // for the next word.
 #include <dirent.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 QOR team
+// SPDX-License-Identifier: MIT
 // Starting the built program and moving bytes to and from it.
 #include "run.hpp"
 

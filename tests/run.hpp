@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 QOR team
+// SPDX-License-Identifier: MIT
 // Runs the built qor as a child process: whole runs with given input, and
 // sessions that talk to it a piece at a time.
 #ifndef QOR_TESTS_RUN_HPP

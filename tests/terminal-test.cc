@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 QOR team
+// SPDX-License-Identifier: MIT
 // A real terminal: qor on a pseudo-terminal, typed at as a person would.
 #include <gtest/gtest.h>
 #include <pty.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 QOR team
+// SPDX-License-Identifier: MIT
 // Transcripts: input bytes in, exact standard output, exit status and an empty
 // standard error out.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 QOR team
+// SPDX-License-Identifier: MIT
 // Cutting UTF-8 for the Windows console: pieces fed to the writer one by one
 // must convert to what the whole would, lose no byte, and fit its chunk.
 #include "../shell/utf8.hpp"

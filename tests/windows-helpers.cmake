@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 QOR team
+# SPDX-License-Identifier: MIT
 # Windows programs that give qor.exe a console or a Windows pipe under Wine
 # (console-helper.cpp, pipe-helper.cpp), built with qor.exe by the Windows
 # target build.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 QOR team
+# SPDX-License-Identifier: MIT
 # Checks the Windows package manifests of a release folder as the package
 # managers' own checks would (release/windows/check runs it).
 # Usage: python3 release/windows/check-manifests.py DIR SCHEMAS VERSION
