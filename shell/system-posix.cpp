@@ -21,10 +21,14 @@ static_assert(sizeof(off_t) >= 8, "build with _FILE_OFFSET_BITS=64");
 
 namespace {
 
+// What input waits for, and the events that tell that no more will come;
+// Linux also tells when the writer or our own reading side has shut down.
 #ifdef POLLRDHUP
-constexpr short readHangUp = POLLRDHUP;
+constexpr short inputEvents = POLLIN | POLLRDHUP;
+constexpr short hangUps = POLLHUP | POLLRDHUP;
 #else
-constexpr short readHangUp = 0;
+constexpr short inputEvents = POLLIN;
+constexpr short hangUps = POLLHUP;
 #endif
 
 // Blocks until a non-blocking fd is ready and returns poll's events for it;
@@ -82,9 +86,9 @@ std::ptrdiff_t systemRead(char* buffer, std::size_t size) {
     if (errno == EINTR) continue;
     if (!wouldBlock()) return -1;
     if (hungUp) return 0;
-    const short events = await(STDIN_FILENO, POLLIN | readHangUp);
+    const short events = await(STDIN_FILENO, inputEvents);
     if (events == 0) return -1;
-    hungUp = (events & (POLLHUP | readHangUp)) != 0;
+    hungUp = (events & hangUps) != 0;
   }
 }
 
