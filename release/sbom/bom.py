@@ -1,0 +1,151 @@
+# SPDX-FileCopyrightText: 2026 QOR team
+# SPDX-License-Identifier: MIT
+"""Writes the release's SBOM to standard output: a CycloneDX 1.6 document
+naming, for every row's program, qor itself (version, commit, license, the
+program's digest, and the archive that carries it with the archive's
+digest) and each library built into it (components.tsv beside this): its
+upstream version, the Debian package it came from with that package's
+version and package URL, and its license. The packages and versions are
+those of the build record (resolved.py); the library's package is the one
+that holds the file the row's compiler links. Nothing in it differs
+between two honest releases of one commit.
+
+Usage: python3 bom.py BUILDS OUT VERSION COMMIT SOURCE_DATE_EPOCH BASE ROOT...
+(BASE may be empty) with the rows on standard input, a line each:
+PRESET SYSTEM PROCESSOR TRIPLET ARCHIVE, tab-separated.
+"""
+import datetime
+import hashlib
+import json
+import pathlib
+import subprocess
+import sys
+import uuid
+
+here = pathlib.Path(__file__).resolve().parent
+sys.path.insert(0, str(here.parent))
+from resolved import purl, resolved  # noqa: E402
+
+PROJECT = "https://example.org/qor"
+LICENSE = "MIT"
+
+
+def digest(path):
+    return hashlib.sha256(pathlib.Path(path).read_bytes()).hexdigest()
+
+
+def upstream(version):
+    """The upstream part of a Debian version: no epoch, no revision."""
+    return version.split(":", 1)[-1].rsplit("-", 1)[0]
+
+
+def linked(triplet, library):
+    """The file of LIBRARY that TRIPLET's compiler links into a static program."""
+    path = subprocess.run([f"{triplet}-g++", "-static", f"-print-file-name={library}"],
+                          check=True, capture_output=True, text=True).stdout.strip()
+    real = pathlib.Path(path).resolve()
+    if not real.is_file():
+        sys.exit(f"bom.py: {triplet}-g++ links no {library}")
+    return str(real)
+
+
+def owners(files):
+    """The Debian package that holds each file: file -> package."""
+    found = subprocess.run(["dpkg-query", "-S", *sorted(set(files))],
+                           capture_output=True, text=True)
+    held = {}
+    for line in found.stdout.splitlines():
+        packages, path = line.split(": ", 1)
+        held[path] = packages.split(",")[0].split(":")[0].strip()
+    for path in files:
+        if path not in held:
+            sys.exit(f"bom.py: no Debian package holds {path}")
+    return held
+
+
+def main():
+    builds, out, version, commit, epoch, base = sys.argv[1:7]
+    packages = {name: (v, arch) for name, v, arch in resolved(sys.argv[7:])}
+    table = [line.rstrip("\n").split("\t")
+             for line in (here / "components.tsv").read_text().splitlines()
+             if line and not line.startswith("#")]
+    rows = [row.split("\t") for row in sys.stdin.read().splitlines()]
+    files = {(triplet, library): linked(triplet, library)
+             for _, system, _, triplet, _ in rows
+             for kind, library, *_ in table if kind == system}
+    held = owners(files.values())
+    components, dependencies = [], []
+    for preset, system, processor, triplet, archive in rows:
+        program = pathlib.Path(builds, preset, "bin", "qor.exe" if system == "windows" else "qor")
+        ref = f"qor-{system}-{processor}"
+        folder = archive.removesuffix(".zip").removesuffix(".tar.gz")
+        inside = []
+        for kind, library, name, license_, what in table:
+            if kind != system:
+                continue
+            package = held[files[(triplet, library)]]
+            if package not in packages:
+                sys.exit(f"bom.py: {package}, which holds {library} for {triplet}, "
+                         "is not among the packages the build record names")
+            package_version, arch = packages[package]
+            inside.append({
+                "type": "library",
+                "bom-ref": f"{ref}/{name}",
+                "name": name,
+                "version": upstream(package_version),
+                "description": what,
+                "licenses": [{"expression": license_}],
+                "purl": purl(package, package_version, arch),
+                "properties": [
+                    {"name": "debian:package", "value": package},
+                    {"name": "debian:version", "value": package_version},
+                    {"name": "linked-from", "value": library},
+                ],
+            })
+        components.append({
+            "type": "application",
+            "bom-ref": ref,
+            "name": "qor",
+            "version": version,
+            "description": f"qor for {system} on {processor}, linked statically",
+            "licenses": [{"expression": LICENSE}],
+            "hashes": [{"alg": "SHA-256", "content": digest(program)}],
+            "purl": f"pkg:generic/qor@{version}?arch={processor}&os={system}",
+            "pedigree": {"commits": [{"uid": commit, "url": f"{PROJECT}/commit/{commit}"}]},
+            "properties": [{"name": "archive-member", "value": f"{folder}/{program.name}"}],
+            "externalReferences": [{
+                "type": "distribution",
+                "url": f"{base}{archive}",
+                "hashes": [{"alg": "SHA-256", "content": digest(pathlib.Path(out, archive))}],
+            }],
+            "components": inside,
+        })
+        dependencies.append({"ref": ref, "dependsOn": [c["bom-ref"] for c in inside]})
+    time = datetime.datetime.fromtimestamp(int(epoch), datetime.timezone.utc)
+    bom = {
+        "$schema": "http://cyclonedx.org/schema/bom-1.6.schema.json",
+        "bomFormat": "CycloneDX",
+        "specVersion": "1.6",
+        "serialNumber": f"urn:uuid:{uuid.uuid5(uuid.NAMESPACE_URL, f'{PROJECT}/release/{commit}')}",
+        "version": 1,
+        "metadata": {
+            "timestamp": time.strftime("%Y-%m-%dT%H:%M:%SZ"),
+            "component": {
+                "type": "application",
+                "bom-ref": "qor",
+                "name": "qor",
+                "version": version,
+                "licenses": [{"expression": LICENSE}],
+                "purl": f"pkg:generic/qor@{version}",
+                "externalReferences": [{"type": "vcs", "url": f"{PROJECT}.git"}],
+            },
+        },
+        "components": components,
+        "dependencies": [{"ref": "qor", "dependsOn": [c["bom-ref"] for c in components]}]
+        + dependencies,
+    }
+    json.dump(bom, sys.stdout, indent=2, sort_keys=True)
+    print()
+
+
+main()
