@@ -8,10 +8,11 @@
 'use strict'
 const fs = require('node:fs')
 const path = require('node:path')
-const { Spec, Validation } = require('@cyclonedx/cyclonedx-library')
+const { Validation } = require('@cyclonedx/cyclonedx-library')
 
 const file = process.argv[2]
-const validator = new Validation.JsonStrictValidator(Spec.Version.v1dot6)
+// The library names its schema versions by their numbers.
+const validator = new Validation.JsonStrictValidator('1.6')
 validator.validate(fs.readFileSync(file, 'utf8')).then(
   (errors) => {
     if (errors === null) {
