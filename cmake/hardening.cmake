@@ -63,6 +63,13 @@ if(QOR_FORTIFY AND NOT WIN32)
     $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=${qor_fortify}>)
 endif()
 
+# A WebAssembly module is one static program already, its return addresses
+# out of reach of its memory and nothing relocated as it runs: the link
+# flags below are for processes of a real system.
+if(WASI)
+  return()
+endif()
+
 # A static program is position-independent where the toolchain can link one
 # (-static-pie), and plain -static where it cannot, as with several of Debian
 # 12's cross toolchains, whose C library has no rcrt1.o.

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Builds qor for another system with QOR_TARGET_TOOLCHAIN, as a build of its
 # own in target/, and names the program and its emulator for the tests. The
-# program lands in this build folder: qor.exe for Windows, qor elsewhere.
+# program lands in this build folder: qor.exe for Windows, qor.wasm for
+# WebAssembly, qor elsewhere.
 
 include(ExternalProject)
 
@@ -12,12 +13,13 @@ function(qor_read_toolchain file)
   include(${file})
   set(qor_launcher "${CMAKE_CROSSCOMPILING_EMULATOR}" PARENT_SCOPE)
   set(qor_test_environment "${qor_test_environment}" PARENT_SCOPE)
+  set(qor_windows OFF PARENT_SCOPE)
+  set(qor_suffix "" PARENT_SCOPE)
   if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
     set(qor_windows ON PARENT_SCOPE)
     set(qor_suffix .exe PARENT_SCOPE)
-  else()
-    set(qor_windows OFF PARENT_SCOPE)
-    set(qor_suffix "" PARENT_SCOPE)
+  elseif(CMAKE_SYSTEM_NAME STREQUAL "WASI")
+    set(qor_suffix .wasm PARENT_SCOPE)
   endif()
 endfunction()
 

@@ -67,8 +67,10 @@ struct InputFile {
   int fd = -1;
 };
 
-// Whether qor is a 32-bit program (read off its ELF class).
+// Whether qor is a 32-bit program (read off its ELF class), as a wasm32
+// module is.
 bool program32Bit() {
+  if (webAssemblyProgram()) return true;  // wasm32: 32-bit sizes and pointers
   char ident[5] = {};
   std::ifstream(qorProgram, std::ios::binary).read(ident, sizeof ident);
   return ident[4] == 1;
@@ -139,6 +141,9 @@ TEST(Output, ClosedPipeWithSigpipeIgnored) {
 
 TEST(Output, ClosedPipeEndsTheShellBySigpipe) {
   if (windowsTarget) GTEST_SKIP() << "a Windows program gets no SIGPIPE";
+  if (webAssemblyProgram())
+    GTEST_SKIP() << "WASI has no signals: the write fails, as with SIGPIPE "
+                    "ignored";
   int out[2];
   ASSERT_EQ(0, pipe2(out, O_CLOEXEC));
   close(out[0]);
@@ -184,6 +189,8 @@ TEST(Output, ShellWhoseOutputIsGoneStopsReading) {
 // strace makes every write say, does the shell end with status 1.
 TEST(Output, MessageSocketTakesSmallerPieces) {
   if (windowsTarget) GTEST_SKIP() << "standard output is no socket on Windows";
+  if (webAssemblyProgram())
+    GTEST_SKIP() << "WASI has no sockets: its output is a stream";
   const auto [input, want] = script(100);  // more than the send buffer
   for (const int type : {SOCK_SEQPACKET, SOCK_DGRAM}) {
     int pair[2];
@@ -285,6 +292,8 @@ TEST(Input, ReadErrorInsideAWordAnswersNothing) {
 // calls it readable.
 TEST(Input, PacketSocketMessages) {
   if (windowsTarget) GTEST_SKIP() << "standard input is no socket on Windows";
+  if (webAssemblyProgram())
+    GTEST_SKIP() << "WASI has no sockets: its input is a stream";
   const std::string x(65536, 'x');
   enum Reader { live, shut, shutNonblocking };
   const struct {

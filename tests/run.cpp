@@ -103,6 +103,12 @@ const char* straceMissing() {
   return nullptr;
 }
 
+bool webAssemblyProgram() {
+  char magic[4] = {};
+  std::ifstream(qorProgram, std::ios::binary).read(magic, sizeof magic);
+  return std::string_view(magic, sizeof magic) == std::string_view("\0asm", 4);
+}
+
 std::string windowsPath(std::string path) {
   for (char& c : path) {
     if (c == '/') c = '\\';

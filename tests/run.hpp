@@ -63,6 +63,10 @@ std::string qorCommand();
 // Why strace cannot watch qor here (not installed, or ptrace not allowed),
 // or nullptr when it can.
 const char* straceMissing();
+// Whether the program is a WebAssembly module (by its first bytes), which a
+// WASI runtime runs: it has no signals, and its standard input and output
+// are streams, never sockets to it.
+bool webAssemblyProgram();
 // The path under Wine's drive Z:, which is the Unix root.
 std::string windowsPath(std::string path);
 // The processor time, user and system, that a process has used so far.

@@ -1,0 +1,29 @@
+# SPDX-FileCopyrightText: 2026 QOR team
+# SPDX-License-Identifier: MIT
+# Build for WebAssembly (WASI) as the row of targets.tsv that QOR_TARGET
+# names (its preset), with Debian's clang, wasi-libc and libc++ for wasm32:
+# one qor.wasm that any WASI runtime runs. Here it runs under the row's
+# emulator, Node with the project's runner (scripts/run-wasi.mjs); a word
+# of the emulator that names a file of the project is made absolute. CMake
+# 3.25 does not know the system: Platform/WASI.cmake beside this says it.
+include(${CMAKE_CURRENT_LIST_DIR}/target-row.cmake)
+
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
+set(CMAKE_SYSTEM_NAME WASI)
+set(CMAKE_SYSTEM_PROCESSOR ${qor_processor})
+set(CMAKE_CXX_COMPILER clang++)
+set(CMAKE_CXX_COMPILER_TARGET ${qor_triplet})
+set(CMAKE_SYSROOT /usr)
+# install --strip strips the module with LLVM's strip, which knows WebAssembly.
+set(CMAKE_STRIP llvm-strip)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(qor_runner "")
+foreach(word IN LISTS qor_emulator)
+  if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/../${word})
+    get_filename_component(word ${CMAKE_CURRENT_LIST_DIR}/../${word} ABSOLUTE)
+  endif()
+  list(APPEND qor_runner ${word})
+endforeach()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${qor_runner})
