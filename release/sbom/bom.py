@@ -12,7 +12,7 @@ between two honest releases of one commit.
 
 Usage: python3 bom.py BUILDS OUT VERSION COMMIT SOURCE_DATE_EPOCH BASE ROOT...
 (BASE may be empty) with the rows on standard input, a line each:
-PRESET SYSTEM PROCESSOR TRIPLET ARCHIVE, tab-separated.
+PRESET SYSTEM PROCESSOR TRIPLET ARCHIVE PROGRAM, tab-separated.
 """
 import datetime
 import hashlib
@@ -39,13 +39,21 @@ def upstream(version):
     return version.split(":", 1)[-1].rsplit("-", 1)[0]
 
 
-def linked(triplet, library):
-    """The file of LIBRARY that TRIPLET's compiler links into a static program."""
-    path = subprocess.run([f"{triplet}-g++", "-static", f"-print-file-name={library}"],
+def compiler(system, triplet):
+    """The command of the row's compiler, as its toolchain file runs it."""
+    if system == "wasi":
+        return ["clang++", f"--target={triplet}", "--sysroot=/usr"]
+    return [f"{triplet}-g++"]
+
+
+def linked(system, triplet, library):
+    """The file of LIBRARY that the row's compiler links into a static program."""
+    command = compiler(system, triplet)
+    path = subprocess.run([*command, "-static", f"-print-file-name={library}"],
                           check=True, capture_output=True, text=True).stdout.strip()
     real = pathlib.Path(path).resolve()
     if not real.is_file():
-        sys.exit(f"bom.py: {triplet}-g++ links no {library}")
+        sys.exit(f"bom.py: {' '.join(command)} links no {library}")
     return str(real)
 
 
@@ -70,13 +78,13 @@ def main():
              for line in (here / "components.tsv").read_text().splitlines()
              if line and not line.startswith("#")]
     rows = [row.split("\t") for row in sys.stdin.read().splitlines()]
-    files = {(triplet, library): linked(triplet, library)
-             for _, system, _, triplet, _ in rows
+    files = {(triplet, library): linked(system, triplet, library)
+             for _, system, _, triplet, _, _ in rows
              for kind, library, *_ in table if kind == system}
     held = owners(files.values())
     components, dependencies = [], []
-    for preset, system, processor, triplet, archive in rows:
-        program = pathlib.Path(builds, preset, "bin", "qor.exe" if system == "windows" else "qor")
+    for preset, system, processor, triplet, archive, name in rows:
+        program = pathlib.Path(builds, preset, "bin", name)
         ref = f"qor-{system}-{processor}"
         folder = archive.removesuffix(".zip").removesuffix(".tar.gz")
         inside = []
