@@ -6,7 +6,8 @@ default preset and the wasi preset), then times, best and median of N
 runs, the batch workloads of bench.py (W1: a million words from a file;
 W2: one 64 MiB word) and an empty input (start-up alone), for the native
 qor and for qor.wasm under Node's WASI (scripts/run-wasi.mjs), whose
-figures include Node's own start; and gives the module's size.
+figures include Node's own start; and gives the module's size, as built
+and stripped (llvm-strip).
 
 Run from anywhere: python3 bench/wasm.py [--runs N]
 """
@@ -35,7 +36,10 @@ def main():
     empty = os.path.join(OUT, "empty.txt")
     open(empty, "w").close()
     node = subprocess.run(["node", "--version"], capture_output=True, text=True).stdout.strip()
-    print(f"qor.wasm: {os.path.getsize(MODULE)} bytes (unstripped build; the release strips it)")
+    stripped = os.path.join(OUT, "qor-stripped.wasm")
+    subprocess.run(["llvm-strip", "-o", stripped, MODULE], check=True)
+    print(f"qor.wasm: {os.path.getsize(MODULE)} bytes as built, "
+          f"{os.path.getsize(stripped)} stripped as the release ships it")
     print(f"Node {node}, best and median of {runs} runs, seconds\n")
     print("| workload | native | qor.wasm under Node | ratio of bests |")
     print("|---|---|---|---|")
