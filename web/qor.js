@@ -60,6 +60,7 @@
     terminal: term,
     written: 0, // bytes qor wrote in this run
     firstPrompt: null, // performance.now() when the first prompt showed
+    backlog: 0, // bytes written to the terminal and not yet shown
     running: false,
     exitStatus: null,
   };
@@ -87,14 +88,14 @@
                          : new Promise((resolve) => { tty.waiting = resolve; });
 
   const lineText = () => tty.line.map((c) => c.text).join('');
-  // Adds a character of the given width, or takes the last one off and
-  // returns how its echo is erased; tty.column is where the next one goes,
-  // for a tab's width.
+  // The column where the next character's echo goes, for a tab's width.
+  const column = () => (tty.line.length === 0 ? term.buffer.active.cursorX : tty.column);
+  // Adds a character of the given width to the line.
   const add = (text, width) => {
-    if (tty.line.length === 0) tty.column = term.buffer.active.cursorX;
+    tty.column = column() + width;
     tty.line.push({ text, width });
-    tty.column += width;
   };
+  // Takes the last character off the line and returns how its echo is erased.
   const eraseLast = () => {
     const c = tty.line.pop();
     tty.column -= c.width;
@@ -132,8 +133,7 @@
         tty.interrupt(128 + signals[ch]);
         return;
       } else if (ch === '\t') {
-        if (tty.line.length === 0) tty.column = term.buffer.active.cursorX;
-        add(ch, 8 - (tty.column % 8));
+        add(ch, 8 - (column() % 8));
         echo += ch;
       } else if (code < 0x20) {
         add(ch, 2);
@@ -168,7 +168,7 @@
     const bytes = () => new Uint8Array(memory().buffer);
     const args = [encoder.encode('qor\0')];
     let pending = null; // the rest of a line longer than a read
-    let backlog = 0;
+    page.backlog = 0;
 
     const iovecs = (iovs, count) => {
       const v = view();
@@ -214,9 +214,9 @@
         for (const [at, length] of iovecs(iovs, count)) {
           const piece = bytes().slice(at, at + length);
           done += length;
-          backlog += length;
+          page.backlog += length;
           term.write(piece, () => {
-            backlog -= piece.length;
+            page.backlog -= piece.length;
             if (page.firstPrompt === null && page.running) {
               page.firstPrompt = performance.now();
             }
@@ -224,7 +224,7 @@
         }
         page.written += done;
         view().setUint32(nwritten, done, true);
-        while (backlog > backlogLimit) {
+        while (page.backlog > backlogLimit) {
           await new Promise((resolve) => term.write('', resolve));
         }
         return ESUCCESS;

@@ -4,7 +4,8 @@
 (canonical) mode and types STEPS into it, each step once the screen has
 settled: qor waits at its prompt, or has ended, or shows nothing new for
 a second (a word not yet ended). Prints what the terminal
-showed, base64, and qor's exit status, as JSON: {"output", "status"}.
+showed, base64, qor's exit status, and whether it ended by itself, as
+JSON: {"output", "status", "ended"}.
 
 Usage: python3 native-pty.py QOR STEPS_JSON
 (STEPS_JSON: a JSON list of strings, each the bytes one step types)

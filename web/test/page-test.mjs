@@ -48,6 +48,8 @@ const cases = [
     steps: [[text('helpx'), backspace, enter], [text('versiom'), backspace, backspace, text('n'), enter]] },
   { name: 'a line erased with Ctrl-U', steps: [[text('bogus words'), ctrl('u'), text('version'), enter]] },
   { name: 'a pasted block', steps: [[paste('version\ncopyright\nbogus\n')]] },
+  { name: 'tabs, and a tab erased',
+    steps: [[paste('help\tversion\n')], [paste('ab\t'), backspace, backspace, text('copyright'), enter]] },
   { name: 'a word longer than 15 bytes', steps: [[text('versionversionversion'), enter], [text('abcdefghijklmnopq'), enter]] },
   { name: 'exit', steps: [[text('exit'), enter]] },
   { name: 'Ctrl-D', steps: [[text('help'), enter], [ctrl('d')]] },
@@ -204,22 +206,34 @@ try {
         console.log(`ok   ${name}: a pasted word of a megabyte is one word`);
       } else fail(`${name}: a pasted megabyte word: ${state.written} bytes written, ${wantWritten} wanted`);
 
-      // A flood of answers: the page keeps running while it pours out, and
-      // nothing is lost; then Ctrl-D ends qor with status 0, and it runs again.
+      // A flood of answers: the page keeps running while it pours out, holds
+      // no more than a megabyte not yet shown, and loses nothing; then Ctrl-D
+      // ends qor with status 0, and it runs again.
       await open(page, site.url);
       const flood = 'help\n'.repeat(10000);
       await page.evaluate(() => {
         window.floodTicks = 0;
-        window.floodTimer = setInterval(() => { window.floodTicks++; }, 10);
+        window.floodPeak = 0;
+        window.floodTimer = setInterval(() => {
+          window.floodTicks++;
+          window.floodPeak = Math.max(window.floodPeak, window.qorPage.backlog);
+        }, 10);
       });
       await press(page, paste(flood));
       state = await settle(page);
-      const during = await page.evaluate(() => { clearInterval(window.floodTimer); return window.floodTicks; });
+      const [during, peak] = await page.evaluate(() => {
+        clearInterval(window.floodTimer);
+        return [window.floodTicks, window.floodPeak];
+      });
       await press(page, ctrl('d'));
       state = await settle(page);
-      if (state.written === piped(flood) && state.status === 0 && during > 1) {
-        console.log(`ok   ${name}: a flood of 10000 answers, ${state.written} bytes, none lost, the page running throughout`);
-      } else fail(`${name}: the flood: ${state.written} bytes of ${piped(flood)}, status ${state.status}, ${during} ticks`);
+      if (state.written === piped(flood) && state.status === 0 && during > 1 && peak > 0 && peak <= 1 << 20) {
+        console.log(`ok   ${name}: a flood of 10000 answers, ${state.written} bytes, none lost, the page running ` +
+          `throughout, at most ${peak} bytes not yet shown`);
+      } else {
+        fail(`${name}: the flood: ${state.written} bytes of ${piped(flood)}, status ${state.status}, ${during} ticks, ` +
+          `${peak} bytes not yet shown at most`);
+      }
       if (state.message === 'qor ended with status 0.') console.log(`ok   ${name}: the exit status shown`);
       else fail(`${name}: the exit status shown as "${state.message}"`);
       await page.click('#again');
