@@ -66,7 +66,7 @@ endif()
 # A WebAssembly module is one static program already, its return addresses
 # out of reach of its memory and nothing relocated as it runs: the link
 # flags below are for processes of a real system.
-if(WASI)
+if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
   return()
 endif()
 
