@@ -230,7 +230,14 @@
         return ESUCCESS;
       }),
       fd_seek: (fd) => (fd <= 2 ? ESPIPE : EBADF),
-      poll_oneoff: () => ENOSYS, // reads here wait by themselves
+      // Randomness, which a newer C library asks for at start (the stack
+      // protector's guard): the browser's, in the pieces it hands out.
+      random_get(at, length) {
+        for (let done = 0; done < length; done += 65536) {
+          crypto.getRandomValues(bytes().subarray(at + done, at + Math.min(length, done + 65536)));
+        }
+        return ESUCCESS;
+      },
       proc_exit(code) {
         throw new Exit(code);
       },
@@ -253,6 +260,13 @@
       tty.interrupt = resolve;
     });
     const calls = wasi(() => instance.exports.memory);
+    // Any other call the module imports (poll_oneoff: reads here wait by
+    // themselves) fails with ENOSYS, as a call the system lacks.
+    for (const { module: from, name, kind } of WebAssembly.Module.imports(module)) {
+      if (from === 'wasi_snapshot_preview1' && kind === 'function' && !(name in calls)) {
+        calls[name] = () => ENOSYS;
+      }
+    }
     instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: calls });
     const start = WebAssembly.promising(instance.exports._start);
     page.running = true;
