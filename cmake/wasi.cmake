@@ -12,6 +12,14 @@ list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
 set(CMAKE_SYSTEM_NAME WASI)
 set(CMAKE_SYSTEM_PROCESSOR ${qor_processor})
 set(CMAKE_CXX_COMPILER clang++)
+# clang runs binaryen's wasm-opt on an optimised link whenever it finds one
+# on PATH, which changes the module's bytes by what happens to be
+# installed: the link runs with PATH holding only clang's own folder, where
+# its wasm-ld is.
+find_program(qor_clang clang++ REQUIRED)
+get_filename_component(qor_clang ${qor_clang} REALPATH)
+get_filename_component(qor_clang_folder ${qor_clang} DIRECTORY)
+set(CMAKE_CXX_LINKER_LAUNCHER env PATH=${qor_clang_folder})
 set(CMAKE_CXX_COMPILER_TARGET ${qor_triplet})
 set(CMAKE_SYSROOT /usr)
 # install --strip strips the module with LLVM's strip, which knows WebAssembly.
