@@ -119,9 +119,11 @@
       } else if (ch === '\x15') {
         while (tty.line.length > 0) echo += eraseLast();
       } else if (ch === '\x17') {
-        const space = (c) => c.text === ' ' || c.text === '\t';
-        while (tty.line.length > 0 && space(last())) echo += eraseLast();
-        while (tty.line.length > 0 && !space(last())) echo += eraseLast();
+        // As Linux erases a word: what is no letter, digit or underscore
+        // before it, then the letters, digits and underscores.
+        const word = (c) => /[\p{L}\p{N}_]/u.test(c.text);
+        while (tty.line.length > 0 && !word(last())) echo += eraseLast();
+        while (tty.line.length > 0 && word(last())) echo += eraseLast();
       } else if (ch === '\x04') {
         // On an empty line the end of the input; else the line so far,
         // without a line feed, as a terminal hands it.
