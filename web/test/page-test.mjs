@@ -11,7 +11,7 @@
 // Prints, for each browser, the time from navigation to the first prompt.
 // Usage: node web/test/page-test.mjs PAGE_FOLDER NATIVE_QOR [SCREENSHOT_FOLDER]
 import { execFileSync, spawn } from 'node:child_process';
-import { cpSync, mkdtempSync, rmSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -194,11 +194,22 @@ try {
         if (c.shot && shots) await page.screenshot({ path: join(shots, `page-help-${name}.png`) });
       }
 
-      // Load to first prompt, as the page measured it.
+      // Load to first prompt, as the page measured it; and every file the
+      // browser asks for is one the page has (a favicon among them).
+      const asked = [];
+      const track = (request) => {
+        const url = new URL(request.url());
+        if (url.origin === new URL(site.url).origin) asked.push(url.pathname);
+      };
+      page.on('request', track);
       await open(page, site.url);
       await settle(page);
+      page.off('request', track);
       const first = await page.evaluate(() => window.qorPage.firstPrompt);
       console.log(`${name}: first prompt ${Math.round(first)} ms after navigation`);
+      const missing = asked.filter((path) => !existsSync(join(folder, path === '/' ? 'index.html' : path)));
+      if (missing.length === 0) console.log(`ok   ${name}: every file it asks for is there: ${asked.join(' ')}`);
+      else fail(`${name}: it asks for what the page does not have: ${missing.join(' ')}`);
 
       // A word of a megabyte is one word.
       const word = 'w'.repeat(1 << 20);
