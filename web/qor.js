@@ -23,26 +23,31 @@
   const say = (text) => {
     status.textContent = text;
   };
+  // Why qor cannot run here, in place of the words on running it.
+  const refuse = (text) => {
+    document.getElementById('intro').hidden = true;
+    say(text);
+  };
 
   // What the page needs, each missing one said in one line.
   if (location.protocol === 'file:') {
-    say('This page must be served over HTTP to run qor: in its folder, run ' +
+    refuse('This page must be served over HTTP to run qor: in its folder, run ' +
         '"python3 -m http.server" and open http://localhost:8000/.');
     return;
   }
   if (typeof WebAssembly !== 'object') {
-    say('This browser has no WebAssembly, which qor needs to run here.');
+    refuse('This browser has no WebAssembly, which qor needs to run here.');
     return;
   }
   if (typeof WebAssembly.Suspending !== 'function' ||
       typeof WebAssembly.promising !== 'function') {
-    say('This browser cannot pause WebAssembly while qor waits for typing ' +
+    refuse('This browser cannot pause WebAssembly while qor waits for typing ' +
         '(JavaScript promise integration): use a current Chromium, Chrome, ' +
         'Edge or Firefox.');
     return;
   }
   if (typeof Terminal !== 'function') {
-    say('The terminal (xterm.js) could not be loaded.');
+    refuse('The terminal (xterm.js) could not be loaded.');
     return;
   }
 
@@ -295,17 +300,17 @@
     try {
       response = await fetch('qor.wasm');
     } catch (error) {
-      say(`qor.wasm could not be downloaded: ${error.message}`);
+      refuse(`qor.wasm could not be downloaded: ${error.message}`);
       return;
     }
     if (!response.ok) {
-      say(`qor.wasm could not be downloaded: HTTP ${response.status} ${response.statusText}`.trim());
+      refuse(`qor.wasm could not be downloaded: HTTP ${response.status} ${response.statusText}`.trim());
       return;
     }
     try {
       module = await WebAssembly.compile(await response.arrayBuffer());
     } catch (error) {
-      say(`qor.wasm is no module this browser can run: ${error.message}`);
+      refuse(`qor.wasm is no module this browser can run: ${error.message}`);
       return;
     }
     box.hidden = false;

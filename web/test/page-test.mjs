@@ -162,11 +162,16 @@ const browsers = [
 ];
 
 const site = await serve(folder);
-// The same page without its module, for a failed download.
+// The same page without its module, for a failed download, and without
+// its script.
 const bare = mkdtempSync(join(tmpdir(), 'qor-page-'));
 cpSync(folder, bare, { recursive: true });
 rmSync(join(bare, 'qor.wasm'));
 const bareSite = await serve(bare);
+const scriptless = mkdtempSync(join(tmpdir(), 'qor-page-'));
+cpSync(folder, scriptless, { recursive: true });
+rmSync(join(scriptless, 'qor.js'));
+const scriptlessSite = await serve(scriptless);
 const expected = Object.fromEntries(await Promise.all(cases.map(async (c) => [c.name, await nativeScreen(c.steps)])));
 // What qor writes on a pipe for INPUT, for the cases that count bytes.
 const piped = (input) => execFileSync(native, { input, maxBuffer: 1 << 26 }).length;
@@ -265,6 +270,7 @@ try {
         ['opened as a file', `file://${join(folder, 'index.html')}`, null, /served over HTTP/],
         ['without WebAssembly', site.url, () => { delete globalThis.WebAssembly; }, /no WebAssembly/],
         ['without its module', bareSite.url, null, /qor\.wasm could not be downloaded: HTTP 404/],
+        ['without its script', scriptlessSite.url, null, /qor\.js could not be loaded/],
       ];
       for (const [what, url, before, wanted] of refusals) {
         const fresh = await browser.newPage();
@@ -275,10 +281,11 @@ try {
         const got = await fresh.evaluate(() => ({
           text: document.getElementById('status').textContent,
           terminal: !document.getElementById('terminal').hidden,
+          intro: !document.getElementById('intro').hidden,
         }));
-        if (wanted.test(got.text) && !got.terminal && !got.text.includes('\n')) {
+        if (wanted.test(got.text) && !got.terminal && !got.intro && !got.text.includes('\n')) {
           console.log(`ok   ${name}: ${what}: "${got.text}"`);
-        } else fail(`${name}: ${what}: "${got.text}", terminal shown: ${got.terminal}`);
+        } else fail(`${name}: ${what}: "${got.text}", terminal shown: ${got.terminal}, words on running it shown: ${got.intro}`);
         await fresh.close();
       }
     } finally {
@@ -288,7 +295,9 @@ try {
 } finally {
   site.stop();
   bareSite.stop();
+  scriptlessSite.stop();
   rmSync(bare, { recursive: true, force: true });
+  rmSync(scriptless, { recursive: true, force: true });
 }
 if (failures > 0) {
   console.log(`${failures} failed`);
