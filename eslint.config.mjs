@@ -26,7 +26,7 @@ export default [
     languageOptions: { globals: globals.node },
   },
   {
-    files: ["web/test/page-test.mjs"],
+    files: ["web/test/*.mjs"],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
 ];

@@ -11,14 +11,17 @@ include(${CMAKE_CURRENT_LIST_DIR}/target-row.cmake)
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
 set(CMAKE_SYSTEM_NAME WASI)
 set(CMAKE_SYSTEM_PROCESSOR ${qor_processor})
-set(CMAKE_CXX_COMPILER clang++)
 # clang runs binaryen's wasm-opt on an optimised link whenever it finds one
-# on PATH, which changes the module's bytes by what happens to be
-# installed: the link runs with PATH holding only clang's own folder, where
-# its wasm-ld is.
+# in its own folder or on PATH, which would change the module's bytes by
+# what happens to be installed and where. The build runs wasm-opt itself
+# after the link, with arguments of its own (CMakeLists.txt); clang is
+# called in LLVM's folder, where no wasm-opt is, and links with PATH
+# holding only that folder, with that folder's wasm-ld.
 find_program(qor_clang clang++ REQUIRED)
 get_filename_component(qor_clang ${qor_clang} REALPATH)
 get_filename_component(qor_clang_folder ${qor_clang} DIRECTORY)
+set(CMAKE_CXX_COMPILER ${qor_clang_folder}/clang++)
+set(CMAKE_EXE_LINKER_FLAGS_INIT -fuse-ld=${qor_clang_folder}/wasm-ld)
 set(CMAKE_CXX_LINKER_LAUNCHER env PATH=${qor_clang_folder})
 set(CMAKE_CXX_COMPILER_TARGET ${qor_triplet})
 set(CMAKE_SYSROOT /usr)

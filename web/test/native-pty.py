@@ -7,7 +7,11 @@ a second (a word not yet ended). Prints what the terminal
 showed, base64, qor's exit status, and whether it ended by itself, as
 JSON: {"output", "status", "ended"}.
 
-Usage: python3 native-pty.py QOR STEPS_JSON
+With --ahead, the first step is typed before qor starts, as keys typed
+ahead of a program wait in the terminal. The terminal is a UTF-8 one
+(IUTF8), so that an erase takes a whole character.
+
+Usage: python3 native-pty.py [--ahead] QOR STEPS_JSON
 (STEPS_JSON: a JSON list of strings, each the bytes one step types)
 """
 import base64
@@ -25,14 +29,23 @@ PROMPT = b" _>>"
 QUIET = 0.15  # seconds without output that count as settled at a prompt
 STILL = 1.0  # seconds without output that count as settled elsewhere
 PATIENCE = 30  # seconds a step may take at most
+IUTF8 = 0o40000  # Linux's input flag, which Python's termios does not name
 
 
 def main():
-    qor, steps = sys.argv[1], json.loads(sys.argv[2])
+    ahead = sys.argv[1] == "--ahead"
+    qor, steps = sys.argv[1 + ahead], json.loads(sys.argv[2 + ahead])
+    go, start = os.pipe()
     pid, fd = pty.fork()
     if pid == 0:
+        os.close(start)
+        os.read(go, 1)  # until the terminal is set up and the keys typed ahead
         os.execv(qor, [qor])
+    os.close(go)
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
+    attributes = termios.tcgetattr(fd)
+    attributes[0] |= IUTF8
+    termios.tcsetattr(fd, termios.TCSANOW, attributes)
     output = bytearray()
     ended = False
 
@@ -62,6 +75,12 @@ def main():
             if output.endswith(PROMPT) or still >= STILL:
                 return
 
+    if ahead:
+        os.write(fd, steps.pop(0).encode())
+        while read_for(QUIET):  # the echo
+            pass
+    os.write(start, b"x")
+    os.close(start)
     for step in steps:
         settle()
         if ended:

@@ -1,23 +1,28 @@
 // SPDX-FileCopyrightText: 2026 QOR team
 // SPDX-License-Identifier: MIT
-// The page's tests, in real browsers: headless Chromium and Firefox ESR,
-// driven by puppeteer-core (Firefox over WebDriver BiDi), load the page
-// from python3's http.server and type a table of inputs. For each, the
-// terminal's screen must equal, line by line, what the same keystrokes give
-// the native qor on a pseudo-terminal (native-pty.py), drawn by xterm.js's
-// headless terminal; the exit status must be the same too. Then the page's
-// own cases: a word of a megabyte, a flood of answers, running qor again,
-// and the one-line messages of a page that cannot run.
+// The page's tests, in real browsers of the three engines: headless
+// Chromium and Firefox ESR, driven by puppeteer-core (Firefox over WebDriver
+// BiDi), and WebKitGTK's MiniBrowser, driven by WebKitWebDriver
+// (webdriver.mjs). Each loads the page from a local server and types a
+// table of inputs. For each, the terminal's screen must equal, line by
+// line, what the same keystrokes give the native qor on a pseudo-terminal
+// (native-pty.py), drawn by xterm.js's headless terminal with reverse
+// wraparound; the exit status must be the same too. Then the page's own
+// cases: keys typed before qor starts, a word of a megabyte, a flood of
+// answers and Ctrl-C in it, running qor again, a phone's narrow screen, and
+// the one-line messages of a page that cannot run.
 // Prints, for each browser, the time from navigation to the first prompt.
 // Usage: node web/test/page-test.mjs PAGE_FOLDER NATIVE_QOR [SCREENSHOT_FOLDER]
-import { execFileSync, spawn } from 'node:child_process';
-import { cpSync, existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import process from 'node:process';
 import headless from '@xterm/headless';
 import puppeteer from 'puppeteer-core';
+import { launchWebKit } from './webdriver.mjs';
 
 const [folder, native, shots] = process.argv.slice(2).map((p) => p && resolve(p));
 if (!folder || !native) {
@@ -34,6 +39,12 @@ const backspace = { press: 'Backspace', bytes: '\x7f' };
 const ctrl = (key) => ({ ctrl: key, bytes: String.fromCharCode(key.charCodeAt(0) - 96) });
 // A paste: xterm.js hands a pasted line end over as Enter's carriage return.
 const paste = (s) => ({ paste: s, bytes: s.replace(/\r?\n/g, '\r') });
+// Text that comes as an input event with no key pressed, as from an
+// on-screen keyboard, dictation or an emoji picker.
+const insert = (s) => ({ insert: s, bytes: s });
+// Tab or Shift+Tab, which leave the terminal and type nothing; the focus is
+// then put back.
+const tab = (shift) => ({ tab: true, shift, bytes: '' });
 
 // Each case: steps, each typed once the screen has settled.
 const cases = [
@@ -57,6 +68,17 @@ const cases = [
   { name: 'exit', steps: [[text('exit'), enter]] },
   { name: 'Ctrl-D', steps: [[text('help'), enter], [ctrl('d')]] },
   { name: 'Ctrl-D after a word', steps: [[text('version'), ctrl('d')], [ctrl('d')]] },
+  { name: 'Ctrl-C', steps: [[text('help')], [ctrl('c')]] },
+  { name: 'Ctrl-\\', steps: [[text('version')], [paste('\x1c')]] },
+  { name: 'Ctrl-C after a line not yet read, in one paste', steps: [[paste('help\n\x03')]] },
+  { name: 'Backspace across a wrapped row',
+    steps: [[text('x'.repeat(85)), ...Array(10).fill(backspace), enter]] },
+  { name: 'Ctrl-U across a wrapped row', steps: [[text('bogus '.repeat(16)), ctrl('u'), text('version'), enter]] },
+  { name: 'Tab and Shift+Tab leave the terminal; Ctrl+I types a tab',
+    steps: [[text('he'), tab(false), tab(true), text('lp'), ctrl('i'), text('version'), enter]] },
+  { name: 'text that comes without a key press', steps: [[insert('help'), enter], [insert('vers'), text('ion'), enter]] },
+  { name: 'a character that comes without a key press, erased',
+    steps: [[text('help'), insert('\u00e9'), backspace, enter]] },
 ];
 
 let failures = 0;
@@ -66,10 +88,15 @@ const fail = (what) => {
 };
 
 // ---- The native program on a pseudo-terminal, drawn by xterm.js ---------
-async function nativeScreen(steps) {
+// With AHEAD, the first step is typed before qor starts.
+async function nativeScreen(steps, ahead = false) {
   const keys = JSON.stringify(steps.map((step) => step.map((k) => k.bytes).join('')));
-  const got = JSON.parse(execFileSync('python3', [join(here, 'native-pty.py'), native, keys]));
+  const got = JSON.parse(execFileSync('python3',
+    [join(here, 'native-pty.py'), ...(ahead ? ['--ahead'] : []), native, keys]));
   const term = new headless.Terminal({ cols: 80, rows: 24, scrollback: 5000, allowProposedApi: true });
+  // A terminal with reverse wraparound, where an erase at a row's start
+  // goes back to the row above, as the page's terminal.
+  await new Promise((done) => term.write('\x1b[?45h', done));
   await new Promise((done) => term.write(Buffer.from(got.output, 'base64'), done));
   return { lines: screenLines(term), status: got.ended ? got.status : null };
 }
@@ -83,16 +110,23 @@ function screenLines(term) {
 }
 
 // ---- The page -------------------------------------------------------------
-function serve(root) {
-  return new Promise((ready, failed) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0'],
-      { cwd: root, stdio: ['ignore', 'pipe', 'ignore'] });
-    server.stdout.on('data', (data) => {
-      const port = /port (\d+)/.exec(String(data));
-      if (port) ready({ url: `http://127.0.0.1:${port[1]}/`, stop: () => server.kill() });
-    });
-    server.on('exit', () => failed(new Error('http.server ended')));
+// A static server of the folder ROOT on a port of its own; qor.wasm comes
+// DELAY milliseconds late.
+function serve(root, delay = 0) {
+  const types = { html: 'text/html', js: 'text/javascript', css: 'text/css', wasm: 'application/wasm' };
+  const server = createServer((request, response) => {
+    const path = new URL(request.url, 'http://here').pathname;
+    const file = join(root, path === '/' ? 'index.html' : path);
+    if (!file.startsWith(root) || !existsSync(file)) {
+      response.writeHead(404, 'File not found').end();
+      return;
+    }
+    const type = types[file.split('.').pop()] || 'application/octet-stream';
+    setTimeout(() => response.writeHead(200, { 'content-type': type }).end(readFileSync(file)),
+      path === '/qor.wasm' ? delay : 0);
   });
+  return new Promise((ready) => server.listen(0, '127.0.0.1', () =>
+    ready({ url: `http://127.0.0.1:${server.address().port}/`, stop: () => server.close() })));
 }
 
 // The page's screen and state, as the page's terminal has drawn them.
@@ -103,7 +137,7 @@ const pageState = (page) => page.evaluate(() => new Promise((done) => {
     const lines = [];
     for (let i = 0; i < buffer.length; i++) lines.push(buffer.getLine(i).translateToString(true));
     while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
-    done({ lines, running: q.running, status: q.exitStatus, written: q.written,
+    done({ lines, running: q.running, status: q.exitStatus, written: q.written, cols: q.terminal.cols,
       message: document.getElementById('status').textContent });
   });
 }));
@@ -134,6 +168,17 @@ async function press(page, key) {
     await page.keyboard.up('Control');
   } else if (key.paste !== undefined) {
     await page.evaluate((s) => window.qorPage.terminal.paste(s), key.paste);
+  } else if (key.insert !== undefined) {
+    await page.evaluate((s) => document.activeElement.dispatchEvent(
+      new InputEvent('input', { data: s, inputType: 'insertText', bubbles: true })), key.insert);
+  } else if (key.tab) {
+    if (key.shift) await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    if (key.shift) await page.keyboard.up('Shift');
+    if (await page.evaluate(() => document.activeElement.classList.contains('xterm-helper-textarea'))) {
+      fail(`${key.shift ? 'Shift+Tab' : 'Tab'} left the focus in the terminal`);
+    }
+    await page.focus('.xterm-helper-textarea');
   }
 }
 
@@ -156,12 +201,16 @@ function same(what, want, got) {
 }
 
 const browsers = [
-  { name: 'chromium', options: { browser: 'chrome', executablePath: '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--disable-background-networking'] } },
-  { name: 'firefox-esr', options: { browser: 'firefox', executablePath: '/usr/bin/firefox-esr' } },
+  { name: 'chromium', launch: () => puppeteer.launch({ headless: true, browser: 'chrome',
+    executablePath: '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--disable-background-networking'] }) },
+  { name: 'firefox-esr', launch: () => puppeteer.launch({ headless: true, browser: 'firefox',
+    executablePath: '/usr/bin/firefox-esr' }) },
+  { name: 'webkitgtk', launch: launchWebKit },
 ];
 
 const site = await serve(folder);
+const slowSite = await serve(folder, 1500);
 // The same page without its module, for a failed download, and without
 // its script.
 const bare = mkdtempSync(join(tmpdir(), 'qor-page-'));
@@ -173,12 +222,15 @@ cpSync(folder, scriptless, { recursive: true });
 rmSync(join(scriptless, 'qor.js'));
 const scriptlessSite = await serve(scriptless);
 const expected = Object.fromEntries(await Promise.all(cases.map(async (c) => [c.name, await nativeScreen(c.steps)])));
+const typedAhead = [[text('help'), enter], [text('exit'), enter]];
+const expectedAhead = await nativeScreen(typedAhead, true);
+const expectedVersionExit = await nativeScreen([[text('version'), enter], [text('exit'), enter]]);
 // What qor writes on a pipe for INPUT, for the cases that count bytes.
 const piped = (input) => execFileSync(native, { input, maxBuffer: 1 << 26 }).length;
 
 try {
-  for (const { name, options } of browsers) {
-    const browser = await puppeteer.launch({ headless: true, ...options });
+  for (const { name, launch } of browsers) {
+    const browser = await launch();
     try {
       const page = await browser.newPage();
       await page.setViewport({ width: 900, height: 700 });
@@ -201,20 +253,23 @@ try {
 
       // Load to first prompt, as the page measured it; and every file the
       // browser asks for is one the page has (a favicon among them).
+      // (WebDriver shows no requests, so WebKit's are not listed.)
       const asked = [];
       const track = (request) => {
         const url = new URL(request.url());
         if (url.origin === new URL(site.url).origin) asked.push(url.pathname);
       };
-      page.on('request', track);
+      if (page.on) page.on('request', track);
       await open(page, site.url);
       await settle(page);
-      page.off('request', track);
       const first = await page.evaluate(() => window.qorPage.firstPrompt);
       console.log(`${name}: first prompt ${Math.round(first)} ms after navigation`);
-      const missing = asked.filter((path) => !existsSync(join(folder, path === '/' ? 'index.html' : path)));
-      if (missing.length === 0) console.log(`ok   ${name}: every file it asks for is there: ${asked.join(' ')}`);
-      else fail(`${name}: it asks for what the page does not have: ${missing.join(' ')}`);
+      if (page.on) {
+        page.off('request', track);
+        const missing = asked.filter((path) => !existsSync(join(folder, path === '/' ? 'index.html' : path)));
+        if (missing.length === 0) console.log(`ok   ${name}: every file it asks for is there: ${asked.join(' ')}`);
+        else fail(`${name}: it asks for what the page does not have: ${missing.join(' ')}`);
+      }
 
       // A word of a megabyte is one word.
       const word = 'w'.repeat(1 << 20);
@@ -265,10 +320,96 @@ try {
         console.log(`ok   ${name}: run again`);
       } else fail(`${name}: run again: status ${state.status}, ${state.lines.length} lines`);
 
+      // Keys typed before qor has started, while its module is still on its
+      // way, wait for it as on a terminal: their echo first, then the banner.
+      await page.goto(slowSite.url);
+      await page.waitForFunction(() => !document.getElementById('terminal').hidden && !window.qorPage.running);
+      await page.focus('.xterm-helper-textarea');
+      for (const key of typedAhead[0]) await press(page, key);
+      await page.waitForFunction(() => window.qorPage.running);
+      await settle(page);
+      for (const key of typedAhead[1]) await press(page, key);
+      state = await settle(page);
+      if (same(`${name}: keys typed before qor starts: the screen`, expectedAhead.lines, state.lines)) {
+        console.log(`ok   ${name}: keys typed before qor starts`);
+      }
+      // When qor ends, the focus is on the way to run it again, and keys
+      // typed at once after that are kept too.
+      if (await page.evaluate(() => document.activeElement.id) === 'again') {
+        console.log(`ok   ${name}: the focus moves to "Run qor again" when qor ends`);
+      } else fail(`${name}: the focus is not on "Run qor again" when qor ends`);
+      // Some come before qor has started and some after, as it happens;
+      // qor gets them all: one answer to help, then the end.
+      await page.click('#again');
+      for (const key of typedAhead[0]) await press(page, key);
+      await page.waitForFunction(() => window.qorPage.running);
+      await settle(page);
+      for (const key of typedAhead[1]) await press(page, key);
+      state = await settle(page);
+      const answers = state.lines.filter((line) => line === expectedAhead.lines[7]).length;
+      if (answers === 1 && state.status === 0) console.log(`ok   ${name}: keys typed as qor runs again`);
+      else fail(`${name}: keys typed as qor runs again: ${answers} answers to help, status ${state.status}`);
+
+      // Ctrl-C in a flood of answers ends qor at once: nothing comes after
+      // the ^C, and the next run is a clean one that reads only its own
+      // keys.
+      await open(page, site.url);
+      await press(page, paste('help\n'.repeat(20000)));
+      await new Promise((r) => setTimeout(r, 300));
+      await press(page, ctrl('c'));
+      state = await settle(page);
+      await new Promise((r) => setTimeout(r, 500));
+      const after = await pageState(page);
+      if (state.status === 130 && state.lines.at(-1).endsWith('^C') && after.written === state.written &&
+          state.written < piped('help\n'.repeat(20000))) {
+        console.log(`ok   ${name}: Ctrl-C in a flood of answers ends qor with status 130 and nothing after the ^C`);
+      } else {
+        fail(`${name}: Ctrl-C in a flood: status ${state.status}, last line "${state.lines.at(-1)}", ` +
+          `${state.written} then ${after.written} bytes written`);
+      }
+      await page.click('#again');
+      await page.waitForFunction(() => window.qorPage.running);
+      for (const key of [text('version'), enter]) await press(page, key);
+      await settle(page);
+      for (const key of [text('exit'), enter]) await press(page, key);
+      state = await settle(page);
+      const backlog = await page.evaluate(() => window.qorPage.backlog);
+      if (same(`${name}: the run after Ctrl-C in a flood: the screen`, expectedVersionExit.lines, state.lines) &&
+          state.status === 0 && backlog === 0) {
+        console.log(`ok   ${name}: the run after Ctrl-C in a flood starts clean and reads its own keys`);
+      } else fail(`${name}: the run after Ctrl-C in a flood: status ${state.status}, ${backlog} bytes not yet shown`);
+
+      // A phone's narrow screen: no sideways scrolling, and qor's lines wrap
+      // in fewer columns, as in a narrow terminal.
+      await page.setViewport({ width: 375, height: 667 });
+      await open(page, site.url);
+      state = await settle(page);
+      const wide = await page.evaluate(() => [document.documentElement.scrollWidth, window.innerWidth]);
+      const unwrapped = await page.evaluate(() => {
+        const buffer = window.qorPage.terminal.buffer.active;
+        const lines = [];
+        for (let i = 0; i < buffer.length; i++) {
+          const row = buffer.getLine(i);
+          if (row.isWrapped) lines[lines.length - 1] += row.translateToString(true);
+          else lines.push(row.translateToString(true));
+        }
+        while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
+        return lines;
+      });
+      const banner = (await nativeScreen([])).lines;
+      if (wide[0] <= wide[1] && state.cols < 80 && same(`${name}: a narrow screen: the lines`, banner, unwrapped)) {
+        console.log(`ok   ${name}: a screen ${wide[1]} px wide: ${state.cols} columns, nothing to scroll sideways`);
+      } else if (!(wide[0] <= wide[1] && state.cols < 80)) {
+        fail(`${name}: a screen ${wide[1]} px wide: ${state.cols} columns, the page ${wide[0]} px wide`);
+      }
+      await page.setViewport({ width: 900, height: 700 });
+
       // A page that cannot run says why in one line, with no terminal.
       const refusals = [
         ['opened as a file', `file://${join(folder, 'index.html')}`, null, /served over HTTP/],
-        ['without WebAssembly', site.url, () => { delete globalThis.WebAssembly; }, /no WebAssembly/],
+        // (WebDriver cannot run a script before the page's own.)
+        ...(name === 'webkitgtk' ? [] :
+          [['without WebAssembly', site.url, () => { delete globalThis.WebAssembly; }, /no WebAssembly/]]),
         ['without its module', bareSite.url, null, /qor\.wasm could not be downloaded: HTTP 404/],
         ['without its script', scriptlessSite.url, null, /qor\.js could not be loaded/],
       ];
@@ -294,6 +435,7 @@ try {
   }
 } finally {
   site.stop();
+  slowSite.stop();
   bareSite.stop();
   scriptlessSite.stop();
   rmSync(bare, { recursive: true, force: true });
@@ -303,4 +445,4 @@ if (failures > 0) {
   console.log(`${failures} failed`);
   process.exit(1);
 }
-console.log('every case passed in both browsers');
+console.log(`every case passed in ${browsers.length} browsers`);

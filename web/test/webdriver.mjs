@@ -1,0 +1,113 @@
+// SPDX-FileCopyrightText: 2026 QOR team
+// SPDX-License-Identifier: MIT
+// A small W3C WebDriver client for WebKitGTK's MiniBrowser, driven by
+// Debian's WebKitWebDriver on a virtual X display (xvfb-run): the WebKit
+// engine, as Safari has it. It offers the few calls of puppeteer's page
+// that the page's tests use, so that one table drives every engine.
+import { spawn } from 'node:child_process';
+import { existsSync, readdirSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:net';
+import process from 'node:process';
+
+// Debian's libwebkit2gtk-4.1-0 keeps it in the folder of its architecture.
+const miniBrowser = readdirSync('/usr/lib').map((arch) => `/usr/lib/${arch}/webkit2gtk-4.1/MiniBrowser`)
+  .find((path) => existsSync(path));
+// WebDriver's codes for the keys the tests press.
+const keys = { Enter: '\uE007', Backspace: '\uE003', Tab: '\uE004', Shift: '\uE008', Control: '\uE009' };
+
+const freePort = () => new Promise((resolve, reject) => {
+  const server = createServer();
+  server.on('error', reject);
+  server.listen(0, '127.0.0.1', () => {
+    const { port } = server.address();
+    server.close(() => resolve(port));
+  });
+});
+
+export async function launchWebKit() {
+  if (!miniBrowser) throw new Error('no MiniBrowser: run scripts/install-deps');
+  const port = await freePort();
+  const driver = spawn('xvfb-run', ['-a', '-s', '-screen 0 1280x1024x24', 'WebKitWebDriver', `--port=${port}`],
+    { stdio: 'ignore', detached: true });
+  const ended = new Promise((resolve) => driver.on('exit', resolve));
+  const stop = () => {
+    try {
+      process.kill(-driver.pid, 'SIGTERM');
+    } catch {
+      // already gone
+    }
+  };
+  const base = `http://127.0.0.1:${port}`;
+  const call = async (method, path, body) => {
+    const response = await fetch(base + path, {
+      method,
+      headers: { 'content-type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const answer = await response.json();
+    if (!response.ok) throw new Error(`WebDriver ${method} ${path}: ${answer.value.error}: ${answer.value.message}`);
+    return answer.value;
+  };
+  let session = null;
+  for (let tries = 0; session === null; tries++) {
+    try {
+      session = await call('POST', '/session', { capabilities: { alwaysMatch: {
+        browserName: 'MiniBrowser',
+        'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
+      } } });
+    } catch (error) {
+      if (tries === 100) {
+        stop();
+        throw new Error(`WebKitWebDriver did not start: ${error.message}`);
+      }
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
+  const at = `/session/${session.sessionId}`;
+  const evaluate = (fn, ...args) =>
+    call('POST', `${at}/execute/sync`, { script: `return (${fn}).apply(null, arguments);`, args });
+  const actions = (list) =>
+    call('POST', `${at}/actions`, { actions: [{ type: 'key', id: 'keyboard', actions: list }] });
+  const code = (key) => keys[key] ?? key;
+
+  const page = {
+    goto: (url) => call('POST', `${at}/url`, { url }),
+    evaluate,
+    async waitForFunction(fn, { timeout = 30000 } = {}) {
+      const end = Date.now() + timeout;
+      while (!(await evaluate(fn))) {
+        if (Date.now() > end) throw new Error(`waited ${timeout} ms for ${fn}`);
+        await new Promise((r) => setTimeout(r, 50));
+      }
+    },
+    focus: (selector) => evaluate((s) => document.querySelector(s).focus(), selector),
+    async click(selector) {
+      const element = await call('POST', `${at}/element`, { using: 'css selector', value: selector });
+      await call('POST', `${at}/element/${Object.values(element)[0]}/click`, {});
+    },
+    async setViewport({ width, height }) {
+      await call('POST', `${at}/window/rect`, { width, height });
+    },
+    async screenshot({ path }) {
+      writeFileSync(path, Buffer.from(await call('GET', `${at}/screenshot`), 'base64'));
+    },
+    keyboard: {
+      type: (text) => actions([...text].flatMap((c) => [{ type: 'keyDown', value: c }, { type: 'keyUp', value: c }])),
+      press: (key) => actions([{ type: 'keyDown', value: code(key) }, { type: 'keyUp', value: code(key) }]),
+      down: (key) => actions([{ type: 'keyDown', value: code(key) }]),
+      up: (key) => actions([{ type: 'keyUp', value: code(key) }]),
+    },
+    close: async () => {},
+  };
+  return {
+    newPage: async () => page,
+    async close() {
+      try {
+        await call('DELETE', at);
+      } finally {
+        stop();
+        await ended;
+      }
+    },
+  };
+}
