@@ -182,6 +182,16 @@ async function press(page, key) {
   }
 }
 
+// Types the first step of typedAhead at once, the second once qor has
+// started and settled; returns the state at the end.
+async function typeAhead(page) {
+  for (const key of typedAhead[0]) await press(page, key);
+  await page.waitForFunction(() => window.qorPage.running);
+  await settle(page);
+  for (const key of typedAhead[1]) await press(page, key);
+  return settle(page);
+}
+
 async function open(page, url) {
   await page.goto(url);
   await page.waitForFunction(() => window.qorPage && window.qorPage.running, { timeout: 30000 });
@@ -325,11 +335,7 @@ try {
       await page.goto(slowSite.url);
       await page.waitForFunction(() => !document.getElementById('terminal').hidden && !window.qorPage.running);
       await page.focus('.xterm-helper-textarea');
-      for (const key of typedAhead[0]) await press(page, key);
-      await page.waitForFunction(() => window.qorPage.running);
-      await settle(page);
-      for (const key of typedAhead[1]) await press(page, key);
-      state = await settle(page);
+      state = await typeAhead(page);
       if (same(`${name}: keys typed before qor starts: the screen`, expectedAhead.lines, state.lines)) {
         console.log(`ok   ${name}: keys typed before qor starts`);
       }
@@ -341,11 +347,7 @@ try {
       // Some come before qor has started and some after, as it happens;
       // qor gets them all: one answer to help, then the end.
       await page.click('#again');
-      for (const key of typedAhead[0]) await press(page, key);
-      await page.waitForFunction(() => window.qorPage.running);
-      await settle(page);
-      for (const key of typedAhead[1]) await press(page, key);
-      state = await settle(page);
+      state = await typeAhead(page);
       const answers = state.lines.filter((line) => line === expectedAhead.lines[7]).length;
       if (answers === 1 && state.status === 0) console.log(`ok   ${name}: keys typed as qor runs again`);
       else fail(`${name}: keys typed as qor runs again: ${answers} answers to help, status ${state.status}`);
