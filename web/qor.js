@@ -79,14 +79,24 @@
     taking: false, // whether typing is taken
     line: [], // the line being typed: {text, width} per character
     column: 0, // the terminal's column after the line's echo
-    input: null, // this run's lines: {ready, waiting}
-    stop: null, // ends this run with a status, as Ctrl-C or Ctrl-\ does
+    input: null, // this run's lines and its end by a signal (newInput)
   };
-  const newInput = () => ({ ready: [], waiting: null });
+  // A run's input: the lines handed over and not yet read, the pending
+  // read, and stop(STATUS), which Ctrl-C or Ctrl-\ calls, also before qor
+  // has started, which settles stopped with {stopped: STATUS}.
+  const newInput = () => {
+    const input = { ready: [], waiting: null, signal: null };
+    input.stopped = new Promise((resolve) => {
+      input.stop = (code) => {
+        input.signal = code;
+        resolve({ stopped: code });
+      };
+    });
+    return input;
+  };
 
-  // Gives the pending read the next line, if both are there.
-  const deliver = () => {
-    const input = tty.input;
+  // Gives INPUT's pending read its next line, if both are there.
+  const deliver = (input) => {
     if (input.waiting && input.ready.length > 0) {
       const resolve = input.waiting;
       input.waiting = null;
@@ -96,7 +106,7 @@
   const nextLine = (input) =>
     new Promise((resolve) => {
       input.waiting = resolve;
-      deliver();
+      deliver(input);
     });
 
   const lineText = () => tty.line.map((c) => c.text).join('');
@@ -149,7 +159,7 @@
         tty.line = [];
         term.write('^' + String.fromCharCode(code + 64));
         tty.taking = false;
-        tty.stop(128 + signals[ch]);
+        tty.input.stop(128 + signals[ch]);
         return;
       } else if (ch === '\t') {
         add(ch, 8 - (column() % 8));
@@ -163,7 +173,7 @@
       }
     }
     if (out) term.write(out);
-    deliver();
+    deliver(tty.input);
   };
   term.onData(typed);
   // Tab and Shift+Tab move the focus on, out of the terminal, as everywhere
@@ -374,9 +384,6 @@
     page.exitStatus = null;
     const input = tty.input;
     let instance = null;
-    const stopped = new Promise((resolve) => {
-      tty.stop = (code) => resolve({ stopped: code });
-    });
     const calls = wasi(() => instance.exports.memory, input);
     // Any other call the module imports (poll_oneoff: reads here wait by
     // themselves) fails with ENOSYS, as a call the system lacks.
@@ -387,15 +394,18 @@
     }
     const { imports, run: runPausing } = pausing(calls, () => instance);
     instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: imports });
-    page.running = true;
-    say('qor is running: type a command in the terminal.');
-    let code;
-    try {
-      const how = await runPausing(instance.exports._start, stopped);
-      code = how.ended ? 0 : how.stopped;
-    } catch (error) {
-      if (!(error instanceof Exit)) throw error;
-      code = error.code;
+    // A signal typed before qor has started ends it before it runs.
+    let code = input.signal;
+    if (code === null) {
+      page.running = true;
+      say('qor is running: type a command in the terminal.');
+      try {
+        const how = await runPausing(instance.exports._start, input.stopped);
+        code = how.ended ? 0 : how.stopped;
+      } catch (error) {
+        if (!(error instanceof Exit)) throw error;
+        code = error.code;
+      }
     }
     // The module is left where it is: nothing calls it again.
     page.running = false;

@@ -352,6 +352,19 @@ try {
       if (answers === 1 && state.status === 0) console.log(`ok   ${name}: keys typed as qor runs again`);
       else fail(`${name}: keys typed as qor runs again: ${answers} answers to help, status ${state.status}`);
 
+      // Ctrl-C typed before qor has started ends it before it runs, as a
+      // signal ends a program: the echo, ^C, and status 130.
+      await page.goto(slowSite.url);
+      await page.waitForFunction(() => !document.getElementById('terminal').hidden && !window.qorPage.running);
+      await page.focus('.xterm-helper-textarea');
+      await press(page, text('help'));
+      await press(page, ctrl('c'));
+      await page.waitForFunction(() => window.qorPage.exitStatus !== null, { timeout: 30000 });
+      state = await pageState(page);
+      if (state.status === 130 && JSON.stringify(state.lines) === JSON.stringify(['help^C'])) {
+        console.log(`ok   ${name}: Ctrl-C before qor starts ends it with status 130`);
+      } else fail(`${name}: Ctrl-C before qor starts: status ${state.status}, screen ${JSON.stringify(state.lines)}`);
+
       // Ctrl-C in a flood of answers ends qor at once: nothing comes after
       // the ^C, and the next run is a clean one that reads only its own
       // keys.
