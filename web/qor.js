@@ -36,7 +36,8 @@
   // What the page needs, each missing one said in one line.
   if (location.protocol === 'file:') {
     refuse('This page must be served over HTTP to run qor: in its folder, run ' +
-        '"python3 -m http.server" and open http://localhost:8000/.');
+        '"python3 -m http.server --bind 127.0.0.1", which offers it to this ' +
+        'computer alone, and open http://127.0.0.1:8000/.');
     return;
   }
   if (typeof WebAssembly !== 'object') {

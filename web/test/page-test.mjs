@@ -421,7 +421,7 @@ try {
 
       // A page that cannot run says why in one line, with no terminal.
       const refusals = [
-        ['opened as a file', `file://${join(folder, 'index.html')}`, null, /served over HTTP/],
+        ['opened as a file', `file://${join(folder, 'index.html')}`, null, /served over HTTP.*--bind 127\.0\.0\.1.*http:\/\/127\.0\.0\.1:8000\//],
         // (WebDriver cannot run a script before the page's own.)
         ...(name === 'webkitgtk' ? [] :
           [['without WebAssembly', site.url, () => { delete globalThis.WebAssembly; }, /no WebAssembly/]]),
