@@ -1,44 +1,71 @@
 # SPDX-FileCopyrightText: 2026 QOR team
 # SPDX-License-Identifier: MIT
-"""The Debian packages that shape a release's bytes, as this system has
-them installed: the roots (release/lib's shaping_packages) and every
-installed package they depend on, an alternative counting by its first
-installed choice. The build record and the SBOM both read them from here.
+"""The Debian packages a release's record names, as this system has them
+installed: the roots (release/lib's record_roots) and, as apt resolves
+them, every installed package that meets a Depends or Pre-Depends of one
+named, directly or through Provides, with version limits honoured; of an
+alternative's choices the first one installed. The build record and the
+SBOM both read them from here. It reads apt's own cache (python3-apt), so
+it runs under Debian's python3.
 """
 import re
-import subprocess
+import sys
+
+import apt_pkg
+
+apt_pkg.init()
+_cache = None
 
 
-def installed():
-    """Every installed package: name -> (version, architecture, dependencies)."""
-    out = subprocess.run(
-        ["dpkg-query", "-W", "-f",
-         "${db:Status-Abbrev}\t${Package}\t${Version}\t${Architecture}\t${Pre-Depends}, ${Depends}\n"],
-        check=True, capture_output=True, text=True).stdout
-    packages = {}
-    for line in out.splitlines():
-        status, name, version, arch, depends = line.split("\t")
-        if status.startswith("ii"):
-            packages[name] = (version, arch, depends)
-    return packages
+def cache():
+    """apt's cache of this system, read once."""
+    global _cache
+    if _cache is None:
+        _cache = apt_pkg.Cache(None)
+    return _cache
+
+
+def installed(version):
+    """Whether VERSION is the installed version of its package."""
+    current = version.parent_pkg.current_ver
+    return current is not None and current.id == version.id
+
+
+def root(name):
+    """The installed version of NAME (NAME:ARCH), or None."""
+    try:
+        package = cache()[tuple(name.split(":", 1))] if ":" in name else cache()[name]
+    except KeyError:
+        return None
+    return package.current_ver
 
 
 def resolved(roots):
     """The roots and what they depend on: sorted (name, version, arch)."""
-    packages = installed()
-    seen, todo = set(), [r for r in roots if r in packages]
+    return sorted((name, v.ver_str, arch) for (name, arch), v in versions(roots).items())
+
+
+def versions(roots):
+    """The roots and what they depend on: (name, arch) -> apt's version.
+    A root that is not installed is left out (the release refuses earlier,
+    naming it); a dependency of a named package that nothing installed
+    meets is a fault of this system, named."""
+    seen, todo = {}, [v for v in map(root, roots) if v is not None]
     while todo:
-        name = todo.pop()
-        if name in seen:
+        version = todo.pop()
+        key = (version.parent_pkg.name, version.arch)
+        if key in seen:
             continue
-        seen.add(name)
-        for group in packages[name][2].split(","):
-            for choice in group.split("|"):
-                dep = re.sub(r"\(.*?\)|\[.*?\]|<.*?>", "", choice).strip().split(":")[0]
-                if dep in packages:
-                    todo.append(dep)
-                    break
-    return [(name, packages[name][0], packages[name][1]) for name in sorted(seen)]
+        seen[key] = version
+        for kind in ("PreDepends", "Depends"):
+            for group in version.depends_list.get(kind, []):
+                met = [t for dep in group for t in dep.all_targets() if installed(t)]
+                if not met:
+                    wanted = " | ".join(f"{d.target_pkg.name} {d.comp_type} {d.target_ver}".strip()
+                                        for d in group)
+                    sys.exit(f"{key[0]} {version.ver_str}: its {kind} {wanted} is met by no installed package")
+                todo.append(met[0])
+    return seen
 
 
 def purl(name, version, arch):
@@ -53,31 +80,17 @@ def os_release():
         return dict(re.findall(r'^(\w+)="?([^"\n]*)"?$', release.read(), re.M))
 
 
-def stale(packages):
-    """Those of PACKAGES whose installed version no source of apt's serves
-    (only this system's status file has it): a clean system cannot get them."""
-    names = [name if arch == "all" else f"{name}:{arch}" for name, _, arch in packages]
-    out = subprocess.run(["apt-cache", "policy", *names], check=True,
-                         capture_output=True, text=True, env={"LC_ALL": "C", "PATH": "/usr/bin:/bin"}).stdout
-    served = {}
-    name = version = None
-    for line in out.splitlines():
-        if not line.startswith(" "):
-            name = line.rstrip(":").split(":")[0]
-            served.setdefault(name, set())
-            version = None
-        elif match := re.match(r"^ (?:\*\*\*|   ) (\S+) -?\d+$", line):
-            version = match.group(1)
-        elif version and re.match(r"^ {8}-?\d+ (?!/var/lib/dpkg/status)", line):
-            served[name].add(version)
-    return [(n, v, a) for n, v, a in packages if v not in served.get(n, set())]
+def stale(roots):
+    """Those of the roots' packages whose installed version no source of
+    apt's serves (only dpkg's status file has it): a clean system cannot
+    get them."""
+    return sorted((name, v.ver_str, arch) for (name, arch), v in versions(roots).items()
+                  if all(f.filename == "/var/lib/dpkg/status" for f, _ in v.file_list))
 
 
 if __name__ == "__main__":
     # python3 resolved.py [--stale] ROOT...: the packages, a line each.
-    import sys
     arguments = sys.argv[1:]
     only_stale = arguments[:1] == ["--stale"]
-    found = resolved(arguments[1:] if only_stale else arguments)
-    for name, version, arch in stale(found) if only_stale else found:
+    for name, version, arch in stale(arguments[1:]) if only_stale else resolved(arguments):
         print(name, version, arch)

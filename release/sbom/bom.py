@@ -10,8 +10,8 @@ those of the build record (resolved.py); the library's package is the one
 that holds the file the row's compiler links. Nothing in it differs
 between two honest releases of one commit.
 
-Usage: python3 bom.py BUILDS OUT VERSION COMMIT SOURCE_DATE_EPOCH BASE ROOT...
-(BASE may be empty) with the rows on standard input, a line each:
+Usage: python3 bom.py BUILDS OUT VERSION COMMIT SOURCE_DATE_EPOCH BASE HOMEPAGE ROOT...
+(BASE may be empty; HOMEPAGE is the project's address) with the rows on standard input, a line each:
 PRESET SYSTEM PROCESSOR TRIPLET ARCHIVE PROGRAM, tab-separated.
 """
 import datetime
@@ -26,7 +26,6 @@ here = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(here.parent))
 from resolved import purl, resolved  # noqa: E402
 
-PROJECT = "https://example.org/qor"
 LICENSE = "MIT"
 
 
@@ -72,8 +71,8 @@ def owners(files):
 
 
 def main():
-    builds, out, version, commit, epoch, base = sys.argv[1:7]
-    packages = {name: (v, arch) for name, v, arch in resolved(sys.argv[7:])}
+    builds, out, version, commit, epoch, base, homepage = sys.argv[1:8]
+    packages = {name: (v, arch) for name, v, arch in resolved(sys.argv[8:])}
     table = [line.rstrip("\n").split("\t")
              for line in (here / "components.tsv").read_text().splitlines()
              if line and not line.startswith("#")]
@@ -119,7 +118,7 @@ def main():
             "licenses": [{"expression": LICENSE}],
             "hashes": [{"alg": "SHA-256", "content": digest(program)}],
             "purl": f"pkg:generic/qor@{version}?arch={processor}&os={system}",
-            "pedigree": {"commits": [{"uid": commit, "url": f"{PROJECT}/commit/{commit}"}]},
+            "pedigree": {"commits": [{"uid": commit, "url": f"{homepage}/commit/{commit}"}]},
             "properties": [{"name": "archive-member", "value": f"{folder}/{program.name}"}],
             "externalReferences": [{
                 "type": "distribution",
@@ -134,7 +133,7 @@ def main():
         "$schema": "http://cyclonedx.org/schema/bom-1.6.schema.json",
         "bomFormat": "CycloneDX",
         "specVersion": "1.6",
-        "serialNumber": f"urn:uuid:{uuid.uuid5(uuid.NAMESPACE_URL, f'{PROJECT}/release/{commit}')}",
+        "serialNumber": f"urn:uuid:{uuid.uuid5(uuid.NAMESPACE_URL, f'{homepage}/release/{commit}')}",
         "version": 1,
         "metadata": {
             "timestamp": time.strftime("%Y-%m-%dT%H:%M:%SZ"),
@@ -145,7 +144,8 @@ def main():
                 "version": version,
                 "licenses": [{"expression": LICENSE}],
                 "purl": f"pkg:generic/qor@{version}",
-                "externalReferences": [{"type": "vcs", "url": f"{PROJECT}.git"}],
+                "externalReferences": [{"type": "website", "url": homepage},
+                                       {"type": "vcs", "url": f"{homepage}.git"}],
             },
         },
         "components": components,

@@ -2,13 +2,14 @@
 # SPDX-License-Identifier: MIT
 # Checks the Windows package manifests of a release folder as the package
 # managers' own checks would (release/windows/check runs it).
-# Usage: python3 release/windows/check-manifests.py DIR SCHEMAS VERSION
+# Usage: python3 release/windows/check-manifests.py DIR SCHEMAS VERSION HOMEPAGE
 import json, pathlib, re, sys
 
 import jsonschema
 import yaml
 
-folder, schemas, version = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), sys.argv[3]
+folder, schemas = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+version, homepage = sys.argv[3:5]
 
 
 def fail(name, text):
@@ -44,6 +45,8 @@ for path in files:
     types[kind] = manifest
 if sorted(types) != ["defaultLocale", "installer", "version"] or len(files) != 3:
     fail("winget", f"holds {[p.name for p in files]}, not one file of each kind")
+if types["defaultLocale"].get("PackageUrl") != homepage:
+    fail("winget defaultLocale", f"PackageUrl {types['defaultLocale'].get('PackageUrl')}, not the project's {homepage}")
 installer = types["installer"]
 if installer["InstallerType"] != "zip" or installer["NestedInstallerType"] != "portable":
     fail("winget installer", "not a zip holding a portable program")
@@ -65,6 +68,8 @@ except jsonschema.ValidationError as e:
     fail("scoop/qor.json", f"not valid for Scoop's schema: {e.message}")
 if scoop["version"] != version:
     fail("scoop/qor.json", f"version {scoop['version']}, not {version}")
+if scoop.get("homepage") != homepage:
+    fail("scoop/qor.json", f"homepage {scoop.get('homepage')}, not the project's {homepage}")
 if scoop["hash"].lower() != sums[zip_name]:
     fail("scoop/qor.json", "hash is not the zip's in SHA256SUMS")
 if scoop["extract_dir"] != folder_name or scoop["bin"] != "qor.exe":
