@@ -27,7 +27,7 @@ def load(path):
 
 def unsigned(record):
     """The record without what the signing key decides."""
-    record["subject"] = [s for s in record["subject"] if not s["name"].endswith(".rpm")]
+    record["subject"] = [s for s in record["subject"] if s.get("annotations", {}).get("kind") != "rpm"]
     record["predicate"]["buildDefinition"]["externalParameters"].pop("signingKey", None)
     return json.dumps(record, indent=1, sort_keys=True).splitlines()
 

@@ -1,36 +1,44 @@
 # SPDX-FileCopyrightText: 2026 QOR team
 # SPDX-License-Identifier: MIT
 """Writes the release's build record to standard output: an in-toto
-Statement v1 whose subjects are the files of SHA256SUMS, with a SLSA
-provenance v1 predicate. Its resolved dependencies are the Debian system
+Statement v1 whose subjects are the files of SHA256SUMS, each annotated
+with its kind and platform from the channels' list ARTIFACTS (the
+release's manifest: artifacts.py reads it back), with a SLSA provenance v1
+predicate. Its resolved dependencies are the Debian system
 and the installed version of every package that shapes the release's bytes
 (ROOTS, release/lib's record_roots) and of every package they depend
 on (resolved.py), as package URLs. Nothing in it differs between two
 honest releases of one commit.
 
-Usage: python3 statement.py DIR COMMIT SOURCE_DATE_EPOCH FINGERPRINT BASE HOMEPAGE ROOT...
+Usage: python3 statement.py DIR ARTIFACTS COMMIT SOURCE_DATE_EPOCH FINGERPRINT BASE HOMEPAGE ROOT...
 (FINGERPRINT and BASE may be empty; HOMEPAGE is the project's address, and
 its build type the part of doc/VERIFY.md that describes the build)
 """
 import json
 import pathlib
-import re
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent))
+from artifacts import FIELDS, declared, sums  # noqa: E402
 from resolved import os_release, purl, resolved  # noqa: E402
 
 BUILD_TYPE = "doc/VERIFY.md#the-build-record"
 
 
 def main():
-    folder, commit, epoch, fingerprint, base, homepage = sys.argv[1:7]
-    roots = sys.argv[7:]
+    folder, listing, commit, epoch, fingerprint, base, homepage = sys.argv[1:8]
+    roots = sys.argv[8:]
+    kinds = declared(listing)
     subjects = []
-    for line in (pathlib.Path(folder) / "SHA256SUMS").read_text().splitlines():
-        digest, name = line.split(maxsplit=1)
-        subjects.append({"name": name.lstrip("*"), "digest": {"sha256": digest}})
-    source = next(s for s in subjects if re.fullmatch(r"qor-[0-9.]+\.tar\.gz", s["name"]))
+    for name, digest in sums(folder).items():
+        if name not in kinds:
+            sys.exit(f"statement.py: SHA256SUMS lists {name}, which no channel declares")
+        subjects.append({"name": name, "digest": {"sha256": digest},
+                         "annotations": {k: kinds[name][k] for k in FIELDS if k in kinds[name]}})
+    sources = [s for s in subjects if s["annotations"]["kind"] == "source"]
+    if len(sources) != 1:
+        sys.exit(f"statement.py: {len(sources)} source archives, not one")
+    source = {"name": sources[0]["name"], "digest": sources[0]["digest"]}
     fields = os_release()
     dependencies = [{"uri": f"git+{homepage}.git@{commit}", "digest": {"gitCommit": commit}},
                     {"uri": f"pkg:generic/debian@{fields['VERSION_ID']}?codename={fields['VERSION_CODENAME']}",

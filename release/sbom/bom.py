@@ -12,7 +12,8 @@ between two honest releases of one commit.
 
 Usage: python3 bom.py BUILDS OUT VERSION COMMIT SOURCE_DATE_EPOCH BASE HOMEPAGE ROOT...
 (BASE may be empty; HOMEPAGE is the project's address) with the rows on standard input, a line each:
-PRESET SYSTEM PROCESSOR TRIPLET ARCHIVE PROGRAM, tab-separated.
+PRESET SYSTEM PROCESSOR TRIPLET ARCHIVE FOLDER PROGRAM, tab-separated
+(FOLDER the one folder inside ARCHIVE).
 """
 import datetime
 import hashlib
@@ -78,14 +79,13 @@ def main():
              if line and not line.startswith("#")]
     rows = [row.split("\t") for row in sys.stdin.read().splitlines()]
     files = {(triplet, library): linked(system, triplet, library)
-             for _, system, _, triplet, _, _ in rows
+             for _, system, _, triplet, _, _, _ in rows
              for kind, library, *_ in table if kind == system}
     held = owners(files.values())
     components, dependencies = [], []
-    for preset, system, processor, triplet, archive, name in rows:
+    for preset, system, processor, triplet, archive, folder, name in rows:
         program = pathlib.Path(builds, preset, "bin", name)
         ref = f"qor-{system}-{processor}"
-        folder = archive.removesuffix(".zip").removesuffix(".tar.gz")
         inside = []
         for kind, library, name, license_, what in table:
             if kind != system:

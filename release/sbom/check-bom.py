@@ -14,20 +14,21 @@ import sys
 import tarfile
 import zipfile
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent))
+from artifacts import artifacts, of  # noqa: E402
+
 bom_file, folder, record_file = sys.argv[1:4]
 folder = pathlib.Path(folder)
 bom = json.load(open(bom_file))
 record = json.load(open(record_file))
-sums = {}
-for line in (folder / "SHA256SUMS").read_text().splitlines():
-    digest, name = line.split(maxsplit=1)
-    sums[name.lstrip("*")] = digest
+found = artifacts(record_file, folder)
+sums = {a["name"]: a["sha256"] for a in found}
 recorded = {d["uri"] for d in record["predicate"]["buildDefinition"]["resolvedDependencies"]}
 
 
 def member(archive, name):
     """The bytes of NAME in the release's ARCHIVE."""
-    if archive.endswith(".zip"):
+    if zipfile.is_zipfile(folder / archive):
         with zipfile.ZipFile(folder / archive) as z:
             return z.read(name)
     with tarfile.open(folder / archive) as t:
@@ -36,7 +37,7 @@ def member(archive, name):
 
 problems = []
 programs = bom.get("components", [])
-archives = [name for name in sums if name.endswith((".tar.gz", ".zip")) and name.count("-") >= 3]
+archives = [a["name"] for a in of(found, "archive")]
 covered = set()
 for program in programs:
     ref = program.get("bom-ref")

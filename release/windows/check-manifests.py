@@ -2,14 +2,17 @@
 # SPDX-License-Identifier: MIT
 # Checks the Windows package manifests of a release folder as the package
 # managers' own checks would (release/windows/check runs it).
-# Usage: python3 release/windows/check-manifests.py DIR SCHEMAS VERSION HOMEPAGE
-import json, pathlib, re, sys
+# Usage: python3 release/windows/check-manifests.py DIR RECORD SCHEMAS VERSION HOMEPAGE
+import json, pathlib, re, sys, zipfile
 
 import jsonschema
 import yaml
 
-folder, schemas = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
-version, homepage = sys.argv[3:5]
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent))
+from artifacts import artifacts, of  # noqa: E402
+
+folder, record, schemas = pathlib.Path(sys.argv[1]), sys.argv[2], pathlib.Path(sys.argv[3])
+version, homepage = sys.argv[4:6]
 
 
 def fail(name, text):
@@ -17,18 +20,21 @@ def fail(name, text):
     sys.exit(1)
 
 
-sums = {}
-for line in (folder / "SHA256SUMS").read_text().splitlines():
-    digest, name = line.split(maxsplit=1)
-    sums[name.lstrip("*")] = digest
-zips = [name for name in sums if name.endswith("-windows.zip")]
+found = artifacts(record, folder)
+sums = {a["name"]: a["sha256"] for a in found}
+zips = of(found, "archive", "windows")
 if len(zips) != 1:
-    fail("SHA256SUMS", f"names {len(zips)} Windows zips, not one")
-zip_name = zips[0]
-folder_name = zip_name[: -len(".zip")]
+    fail("the build record", f"names {len(zips)} Windows archives, not one")
+zip_name = zips[0]["name"]
+# The one folder the zip holds, where its program is.
+with zipfile.ZipFile(folder / zip_name) as z:
+    tops = {member.split("/")[0] for member in z.namelist()}
+if len(tops) != 1:
+    fail(zip_name, f"holds {len(tops)} folders at its top, not one")
+folder_name = tops.pop()
 
 urls = set()
-files = sorted((folder / "winget").glob("*.yaml"))
+files = [folder / a["name"] for a in of(found, "winget")]
 types = {}
 for path in files:
     manifest = yaml.safe_load(path.read_text())
@@ -60,7 +66,10 @@ for entry in installer["Installers"]:
         fail("winget installer", "InstallerSha256 is not the zip's in SHA256SUMS")
     urls.add(entry["InstallerUrl"])
 
-scoop_path = folder / "scoop" / "qor.json"
+scoops = of(found, "scoop")
+if len(scoops) != 1:
+    fail("the build record", f"names {len(scoops)} Scoop manifests, not one")
+scoop_path = folder / scoops[0]["name"]
 scoop = json.loads(scoop_path.read_text())
 try:
     jsonschema.validate(scoop, json.loads((schemas / "scoop" / "schema.json").read_text()))
