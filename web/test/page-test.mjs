@@ -13,6 +13,7 @@
 // the one-line messages of a page that cannot run.
 // Prints, for each browser, the time from navigation to the first prompt.
 // Usage: node web/test/page-test.mjs PAGE_FOLDER NATIVE_QOR [SCREENSHOT_FOLDER]
+//        node web/test/page-test.mjs --browsers
 import { execFileSync } from 'node:child_process';
 import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -23,6 +24,20 @@ import process from 'node:process';
 import headless from '@xterm/headless';
 import puppeteer from 'puppeteer-core';
 import { launchWebKit } from './webdriver.mjs';
+
+// The browsers it drives; --browsers prints their names, a line each.
+const browsers = [
+  { name: 'chromium', launch: () => puppeteer.launch({ headless: true, browser: 'chrome',
+    executablePath: '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--disable-background-networking'] }) },
+  { name: 'firefox-esr', launch: () => puppeteer.launch({ headless: true, browser: 'firefox',
+    executablePath: '/usr/bin/firefox-esr' }) },
+  { name: 'webkitgtk', launch: launchWebKit },
+];
+if (process.argv[2] === '--browsers') {
+  console.log(browsers.map((b) => b.name).join('\n'));
+  process.exit(0);
+}
 
 const [folder, native, shots] = process.argv.slice(2).map((p) => p && resolve(p));
 if (!folder || !native) {
@@ -209,15 +224,6 @@ function same(what, want, got) {
   }
   return true;
 }
-
-const browsers = [
-  { name: 'chromium', launch: () => puppeteer.launch({ headless: true, browser: 'chrome',
-    executablePath: '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--disable-background-networking'] }) },
-  { name: 'firefox-esr', launch: () => puppeteer.launch({ headless: true, browser: 'firefox',
-    executablePath: '/usr/bin/firefox-esr' }) },
-  { name: 'webkitgtk', launch: launchWebKit },
-];
 
 const site = await serve(folder);
 const slowSite = await serve(folder, 1500);
