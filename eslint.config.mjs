@@ -11,7 +11,7 @@ export default [
   { ignores: ["node_modules/", "build*/", "ci-outputs/"] },
   js.configs.recommended,
   {
-    files: ["web/qor.js"],
+    files: ["web/qor.js", "web/qor-module.js"],
     languageOptions: {
       sourceType: "script",
       globals: { ...globals.browser, Terminal: "readonly" },

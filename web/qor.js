@@ -25,6 +25,7 @@
   const say = (text) => {
     status.textContent = text;
   };
+  window.qorStarted = true; // for qor-module.js, which says when this script did not run
   // Why qor cannot run here, in place of the words on running it and the
   // terminal.
   const refuse = (text) => {
@@ -34,14 +35,17 @@
   };
 
   // What the page needs, each missing one said in one line.
-  if (location.protocol === 'file:') {
-    refuse('This page must be served over HTTP to run qor: in its folder, run ' +
-        '"python3 -m http.server --bind 127.0.0.1", which offers it to this ' +
-        'computer alone, and open http://127.0.0.1:8000/.');
-    return;
-  }
   if (typeof WebAssembly !== 'object') {
     refuse('This browser has no WebAssembly, which qor needs to run here.');
+    return;
+  }
+  // A site's Content-Security-Policy may forbid compiling WebAssembly; an
+  // empty module, which every engine compiles, shows whether it does.
+  try {
+    new WebAssembly.Instance(new WebAssembly.Module(new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0])));
+  } catch {
+    refuse('This site\'s Content-Security-Policy does not let the page compile WebAssembly, which qor needs: ' +
+        'its script-src must allow \'wasm-unsafe-eval\'.');
     return;
   }
   if (typeof Terminal !== 'function') {
@@ -73,20 +77,78 @@
   };
   window.qorPage = page;
 
+  // ---- Showing -----------------------------------------------------------
+  // Everything the page shows in the terminal, qor's output and the echo,
+  // goes through show(), in order. Output can be held: by Ctrl-S, as a
+  // terminal's output is stopped, and while the terminal changes its width.
+  const output = {
+    stopped: false, // Ctrl-S
+    busy: false, // a step of its own in the terminal, below, or a change of width
+    held: [], // {data, callback} or {step} while held
+  };
+  const show = (data, callback) => {
+    if (output.stopped || output.busy || output.held.length > 0) output.held.push({ data, callback });
+    else term.write(data, callback);
+  };
+  // Shows what was held, in order, unless it is still held.
+  const release = () => {
+    while (!output.stopped && !output.busy && output.held.length > 0) {
+      const { data, callback, step } = output.held.shift();
+      if (step) {
+        output.busy = true;
+        step().finally(() => {
+          output.busy = false;
+          release();
+        });
+      } else term.write(data, callback);
+    }
+  };
+  // Runs STEP, a function that returns a promise, in its turn: once all
+  // before it is drawn, and before anything after it.
+  const showStep = (step) => {
+    output.held.push({ step });
+    release();
+  };
+  // Throws away the text held, as a signal flushes a terminal's output.
+  const discard = () => {
+    for (const { callback } of output.held) {
+      if (callback) callback();
+    }
+    output.held = output.held.filter((each) => each.step);
+  };
+  // Writes DATA to the terminal at once, for a step of its own, and
+  // resolves once it is drawn.
+  const drawn = (data = '') => new Promise((resolve) => term.write(data, resolve));
+  // Resolves once everything shown so far is drawn.
+  const shown = () => new Promise((resolve) => show('', resolve));
+
   // ---- The line discipline -------------------------------------------
   // Typing is taken from the moment the terminal shows, before qor has
-  // started too, as a terminal keeps what is typed ahead.
+  // started too, as a terminal keeps what is typed ahead. What it does is
+  // what Linux's terminal does in its default canonical mode, with a UTF-8
+  // line (IUTF8): the keys below, their echo, its columns and its erasing.
   const tty = {
     taking: false, // whether typing is taken
-    line: [], // the line being typed: {text, width} per character
-    column: 0, // the terminal's column after the line's echo
+    line: [], // the line being typed: {text, size (bytes), control} per character
+    size: 0, // the line's bytes
+    next: false, // Ctrl-V was typed: the next character goes in as it is
     input: null, // this run's lines and its end by a signal (newInput)
+    // The columns as the terminal's driver counts them, from every byte
+    // shown: the column of the next one, and the column where the line
+    // being typed began. They say how far back erasing a tab goes.
+    column: 0,
+    start: 0,
   };
-  // A run's input: the lines handed over and not yet read, the pending
-  // read, and stop(STATUS), which Ctrl-C or Ctrl-\ calls, also before qor
-  // has started, which settles stopped with {stopped: STATUS}.
+  // A line holds 4095 bytes at most, as a Linux terminal's does; what is
+  // typed beyond is dropped, with no echo, until the line is handed over or
+  // erased. The line's end always goes in.
+  const lineLimit = 4095;
+  // A run's input: the lines handed over and not yet read, the rest of a
+  // line longer than a read, the pending read, and stop(STATUS), which
+  // Ctrl-C or Ctrl-\ calls, also before qor has started, which settles
+  // stopped with {stopped: STATUS}.
   const newInput = () => {
-    const input = { ready: [], waiting: null, signal: null };
+    const input = { ready: [], pending: null, waiting: null, signal: null };
     input.stopped = new Promise((resolve) => {
       input.stop = (code) => {
         input.signal = code;
@@ -110,78 +172,198 @@
       deliver(input);
     });
 
-  const lineText = () => tty.line.map((c) => c.text).join('');
-  // The column where the next character's echo goes, for a tab's width.
-  const column = () => (tty.line.length === 0 ? term.buffer.active.cursorX : tty.column);
-  // Adds a character of the given width to the line.
-  const add = (text, width) => {
-    tty.column = column() + width;
-    tty.line.push({ text, width });
+  // Moves the driver's column over BYTES, as Linux does for its output:
+  // a line feed (sent as CR LF) and a carriage return go to column 0, which
+  // a line then starts at, a tab to the next multiple of 8, a backspace one
+  // back, other control bytes and UTF-8's continuation bytes nowhere, the
+  // rest one on.
+  const advance = (bytes) => {
+    for (const b of bytes) {
+      if (b === 0x0a || b === 0x0d) tty.column = tty.start = 0;
+      else if (b === 0x09) tty.column = (tty.column | 7) + 1;
+      else if (b === 0x08) tty.column = Math.max(0, tty.column - 1);
+      else if (b >= 0x20 && b !== 0x7f && (b & 0xc0) !== 0x80) tty.column++;
+    }
   };
-  // Takes the last character off the line and returns how its echo is erased.
+  // Adds TEXT to the echo, shown once the keys typed together are taken,
+  // and counts its columns.
+  let echo = '';
+  const put = (text) => {
+    echo += text;
+    advance(encoder.encode(text));
+  };
+  const isControl = (code) => code < 0x20 || code === 0x7f;
+  const caret = (code) => '^' + String.fromCharCode(code ^ 0x40);
+
+  // Hands the line so far over to qor, with END after it.
+  const handOver = (end) => {
+    tty.input.ready.push(encoder.encode(tty.line.map((c) => c.text).join('') + end));
+    tty.line = [];
+    tty.size = 0;
+  };
+  // Adds a character to the line and echoes it: a control character as ^X,
+  // but for a tab, which moves to the next tab stop.
+  const add = (ch) => {
+    const code = ch.codePointAt(0);
+    const size = encoder.encode(ch).length;
+    if (tty.size + size > lineLimit) return;
+    if (tty.line.length === 0) tty.start = tty.column;
+    tty.line.push({ text: ch, size, control: isControl(code) && ch !== '\t' });
+    tty.size += size;
+    put(isControl(code) && ch !== '\t' ? caret(code) : ch);
+  };
+  // Takes the last character off the line and erases its echo: two columns
+  // for a control character, one for any other, and for a tab back to
+  // where it began, counted from the tab before it or else from where the
+  // line began.
   const eraseLast = () => {
     const c = tty.line.pop();
-    tty.column -= c.width;
-    return c.text === '\t' ? '\b'.repeat(c.width) : '\b \b'.repeat(c.width);
+    tty.size -= c.size;
+    if (c.text === '\t') {
+      let columns = 0;
+      let afterTab = false;
+      for (let i = tty.line.length - 1; i >= 0; i--) {
+        if (tty.line[i].text === '\t') {
+          afterTab = true;
+          break;
+        }
+        columns += tty.line[i].control ? 2 : 1;
+      }
+      if (!afterTab) columns += tty.start;
+      put('\b'.repeat(Math.min(8 - (columns & 7), tty.column)));
+    } else put('\b \b'.repeat(c.control ? 2 : 1));
   };
-  const last = () => tty.line[tty.line.length - 1];
+  // Whether C counts as part of a word for Ctrl-W: as Linux counts it, by
+  // its first byte, a letter or digit of ASCII or Latin-1, or an underscore.
+  // So the first byte of most characters beyond ASCII counts, but that of
+  // Hebrew's letters (0xd7, Latin-1's multiplication sign) does not.
+  const inWord = (c) => {
+    const b = encoder.encode(c.text)[0];
+    if (b < 0x80) return /[A-Za-z0-9_]/.test(c.text);
+    return b >= 0xc0 && b !== 0xd7 && b !== 0xf7;
+  };
+  const eraseWord = () => {
+    let seen = false;
+    while (tty.line.length > 0) {
+      if (inWord(tty.line[tty.line.length - 1])) seen = true;
+      else if (seen) break;
+      eraseLast();
+    }
+  };
 
-  const signals = { '\x03': 2, '\x1c': 3 }; // Ctrl-C: SIGINT, Ctrl-\: SIGQUIT
+  // The signals a key raises: Ctrl-C SIGINT, Ctrl-\ SIGQUIT, Ctrl-Z SIGTSTP.
+  const signals = { '\x03': 2, '\x1c': 3, '\x1a': 20 };
+
+  // Shows the echo TEXT, which erases: where the line began above the
+  // terminal's rows, in its scrollback, the terminal is made as tall as
+  // the line for the while, so that the erasing reaches all of it, as it
+  // reaches no row above the top one. (A line that long is a paste, or
+  // one typed in a narrow terminal.)
+  const eraseAll = async (text) => {
+    await drawn();
+    const buffer = term.buffer.active;
+    let top = buffer.baseY + buffer.cursorY;
+    while (top > 0 && buffer.getLine(top).isWrapped) top--;
+    if (top >= buffer.baseY) {
+      await drawn(text);
+      return;
+    }
+    const rows = term.rows;
+    term.resize(term.cols, rows + buffer.baseY - top);
+    await drawn(text);
+    term.resize(term.cols, rows);
+  };
 
   const typed = (data) => {
     if (!tty.taking) return;
-    let out = '';
+    // The columns before this echo, for a signal that throws it away.
+    const mark = { column: tty.column, start: tty.start };
     for (const ch of data) {
       const code = ch.codePointAt(0);
-      if (ch === '\r' || ch === '\n') {
-        out += '\r\n';
-        tty.input.ready.push(encoder.encode(lineText() + '\n'));
-        tty.line = [];
+      if (tty.next) {
+        // Ctrl-V's ^ makes way for the character's own echo.
+        tty.next = false;
+        add(ch);
+      } else if (ch === '\r' || ch === '\n') {
+        put('\r\n');
+        handOver('\n');
       } else if (ch === '\x7f') {
-        if (tty.line.length > 0) out += eraseLast();
+        if (tty.line.length > 0) eraseLast();
       } else if (ch === '\x15') {
-        while (tty.line.length > 0) out += eraseLast();
+        while (tty.line.length > 0) eraseLast();
       } else if (ch === '\x17') {
-        // As Linux erases a word: what is no letter, digit or underscore
-        // before it, then the letters, digits and underscores.
-        const word = (c) => /[\p{L}\p{N}_]/u.test(c.text);
-        while (tty.line.length > 0 && !word(last())) out += eraseLast();
-        while (tty.line.length > 0 && word(last())) out += eraseLast();
+        eraseWord();
       } else if (ch === '\x04') {
         // On an empty line the end of the input; else the line so far,
         // without a line feed, as a terminal hands it.
-        tty.input.ready.push(encoder.encode(lineText()));
-        tty.line = [];
+        handOver('');
+      } else if (ch === '\x16') {
+        // Literal next: ^ stays under the cursor until the next key.
+        tty.next = true;
+        echo += '^\b';
+      } else if (ch === '\x12') {
+        // Reprint: the line again on a row of its own.
+        put(caret(code) + '\r\n');
+        for (const c of tty.line) put(c.control ? caret(c.text.codePointAt(0)) : c.text);
+      } else if (ch === '\x13') {
+        output.stopped = true;
+      } else if (ch === '\x11') {
+        output.stopped = false;
       } else if (ch in signals) {
         // As a terminal does on a signal: what is typed and not yet read
-        // is thrown away, with the echo not yet shown, and the signal's
-        // character is echoed; then qor ends by the signal.
+        // is thrown away, with the output not yet shown, output starts
+        // again, and the signal's character is echoed. Ctrl-C and Ctrl-\
+        // end qor. Ctrl-Z would stop it and hand the terminal to a shell;
+        // with no shell here, as on a terminal with no job control, qor
+        // runs on.
         tty.input.ready = [];
+        tty.input.pending = null;
         tty.line = [];
-        term.write('^' + String.fromCharCode(code + 64));
+        tty.size = 0;
+        output.stopped = false;
+        discard();
+        echo = '';
+        tty.column = mark.column;
+        tty.start = mark.start;
+        put(caret(code));
+        if (signals[ch] === 20) continue;
+        show(echo);
+        echo = '';
         tty.taking = false;
         tty.input.stop(128 + signals[ch]);
         return;
-      } else if (ch === '\t') {
-        add(ch, 8 - (column() % 8));
-        out += ch;
-      } else if (code < 0x20) {
-        add(ch, 2);
-        out += '^' + String.fromCharCode(code + 64);
       } else {
-        add(ch, 1);
-        out += ch;
+        add(ch);
       }
     }
-    if (out) term.write(out);
+    if (echo.includes('\b')) showStep(eraseAll.bind(null, echo));
+    else if (echo) show(echo);
+    echo = '';
+    release();
     deliver(tty.input);
   };
   term.onData(typed);
   // Tab and Shift+Tab move the focus on, out of the terminal, as everywhere
   // else on the page; Ctrl+I types a tab. (WebKitGTK names Shift+Tab
-  // ISO_Left_Tab; its key code is Tab's.)
-  term.attachCustomKeyEventHandler((event) =>
-    !((event.key === 'Tab' || event.keyCode === 9) && !event.ctrlKey && !event.altKey && !event.metaKey));
+  // ISO_Left_Tab; its key code is Tab's.) Ctrl+Backspace and Alt+Backspace
+  // erase a word, as Ctrl+W does, which a browser keeps for itself.
+  term.attachCustomKeyEventHandler((event) => {
+    const plain = !event.ctrlKey && !event.altKey && !event.metaKey;
+    if ((event.key === 'Tab' || event.keyCode === 9) && plain) return false;
+    if (event.key === 'Backspace' && (event.ctrlKey || event.altKey) && !event.metaKey) {
+      if (event.type === 'keydown') typed('\x17');
+      event.preventDefault();
+      return false;
+    }
+    return true;
+  });
+  // While qor runs, leaving the page (closing its tab, reloading it, going
+  // elsewhere) asks first, as the session would be lost.
+  window.addEventListener('beforeunload', (event) => {
+    if (!tty.taking) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
 
   // Text that comes as an input event with no key pressed (an on-screen
   // keyboard, dictation, an emoji picker, a character Chromium inserts):
@@ -273,7 +455,6 @@
   // so that a flood of answers keeps the page responsive and loses nothing,
   // and Ctrl-C shows soon even then.
   const backlogLimit = 1 << 16;
-  const shown = () => new Promise((resolve) => term.write('', resolve));
 
   // The calls, each returning its result or a promise of it; INPUT is
   // the run's own lines.
@@ -281,7 +462,6 @@
     const view = () => new DataView(memory().buffer);
     const bytes = () => new Uint8Array(memory().buffer);
     const args = [encoder.encode('qor\0')];
-    let pending = null; // the rest of a line longer than a read
 
     const iovecs = (iovs, count) => {
       const v = view();
@@ -300,7 +480,7 @@
         done += piece.length;
         if (done === line.length) break;
       }
-      pending = done < line.length ? line.subarray(done) : null;
+      input.pending = done < line.length ? line.subarray(done) : null;
       view().setUint32(nread, done, true);
       return ESUCCESS;
     };
@@ -322,7 +502,7 @@
       },
       fd_read(fd, iovs, count, nread) {
         if (fd !== 0) return EBADF;
-        if (pending) return give(pending, iovs, count, nread);
+        if (input.pending) return give(input.pending, iovs, count, nread);
         if (input.ready.length > 0) return give(input.ready.shift(), iovs, count, nread);
         return nextLine(input).then((line) => give(line, iovs, count, nread));
       },
@@ -333,7 +513,8 @@
           const piece = bytes().slice(at, at + length);
           done += length;
           page.backlog += length;
-          term.write(piece, () => {
+          advance(piece);
+          show(piece, () => {
             page.backlog -= piece.length;
             if (page.firstPrompt === null && page.running) {
               page.firstPrompt = performance.now();
@@ -374,7 +555,12 @@
       term.reset();
       term.write(modes);
     }
+    output.stopped = false;
+    discard();
     tty.line = [];
+    tty.size = 0;
+    tty.next = false;
+    tty.column = tty.start = 0;
     tty.input = newInput();
     tty.taking = true;
     term.focus();
@@ -413,11 +599,27 @@
     tty.taking = false;
     input.waiting = null;
     page.exitStatus = code;
+    // What qor wrote last is shown, also where Ctrl-S stopped the output.
+    output.stopped = false;
+    release();
     await shown(); // the last output and the ^C drawn
     say(`qor ended with status ${code}.`);
     controls.hidden = false;
     again.focus();
   }
+
+  // qor's module, from qor-module.js, the page's last script, loaded while
+  // the terminal already takes typing: null where it did not come.
+  const moduleScript = new Promise((resolve) => {
+    const seen = (event) => {
+      if (event.target instanceof HTMLScriptElement && event.target.id === 'qor-module') {
+        resolve(typeof window.qorModule === 'string' ? window.qorModule : null);
+      }
+    };
+    // (A load event does not go on from the document to the window.)
+    document.addEventListener('load', seen, true);
+    document.addEventListener('error', seen, true);
+  });
 
   async function load() {
     box.hidden = false;
@@ -425,23 +627,21 @@
     takeInputEvents(term.textarea);
     term.write(modes);
     fit();
-    window.addEventListener('resize', fit);
+    let fitting = Promise.resolve();
+    window.addEventListener('resize', () => {
+      fitting = fitting.then(fit);
+    });
     ready();
-    let response;
-    try {
-      response = await fetch('qor.wasm');
-    } catch (error) {
-      refuse(`qor.wasm could not be downloaded: ${error.message}`);
-      return;
-    }
-    if (!response.ok) {
-      refuse(`qor.wasm could not be downloaded: HTTP ${response.status} ${response.statusText}`.trim());
+    const text = await moduleScript;
+    if (text === null) {
+      refuse('qor\'s module did not arrive whole: its script, qor-module.js beside this page, is missing or cut ' +
+          'short. Load the page again, or get the page again.');
       return;
     }
     try {
-      module = await WebAssembly.compile(await response.arrayBuffer());
+      module = await WebAssembly.compile(Uint8Array.from(atob(text), (c) => c.charCodeAt(0)));
     } catch (error) {
-      refuse(`qor.wasm is no module this browser can run: ${error.message}`);
+      refuse(`qor's module is no module this browser can run: ${error.message}`);
       return;
     }
     again.addEventListener('click', () => {
@@ -449,6 +649,52 @@
       run().catch(failed);
     });
     await run();
+  }
+
+  // ---- The terminal's width --------------------------------------------
+
+  // Gives the terminal COLS columns. The terminal re-wraps its lines to the
+  // new width, but for the line the cursor is on, which it leaves to the
+  // program. Here that line is qor's prompt and the line being typed, so
+  // the page has it re-wrapped too: it moves the cursor off that line, onto
+  // a row above it that a taller terminal brings into view, and back once
+  // the line is re-wrapped, to the same place in it. Output waits
+  // meanwhile.
+  async function resize(cols) {
+    const rows = term.rows;
+    output.busy = true;
+    try {
+      await drawn();
+      let buffer = term.buffer.active;
+      const cursor = buffer.baseY + buffer.cursorY;
+      let top = cursor;
+      while (top > 0 && buffer.getLine(top).isWrapped) top--;
+      const offset = (cursor - top) * term.cols + buffer.cursorX;
+      if (top === 0) {
+        term.resize(cols, rows);
+        return;
+      }
+      term.resize(term.cols, rows + cursor - top + 1);
+      const marker = term.registerMarker(top - cursor);
+      await drawn('\x1b[H');
+      term.resize(cols, term.rows);
+      buffer = term.buffer.active;
+      let row = marker.line + Math.floor(offset / cols);
+      const column = offset % cols;
+      marker.dispose();
+      // At the end of a full row the cursor waits there for the next
+      // character, which then goes on the row below, as it did before.
+      let put = '';
+      if (column === 0 && offset > 0 && !(buffer.getLine(row) && buffer.getLine(row).isWrapped)) {
+        row--;
+        put = `\x1b[${row - buffer.baseY + 1};${cols}H` + (buffer.getLine(row).getCell(cols - 1).getChars() || ' ');
+      } else put = `\x1b[${row - buffer.baseY + 1};${column + 1}H`;
+      await drawn(put);
+      term.resize(cols, rows);
+    } finally {
+      output.busy = false;
+      release();
+    }
   }
 
   // As many columns as the box holds, up to 80: on a narrow screen qor's
@@ -460,7 +706,7 @@
     context.font = `${term.options.fontSize}px ${term.options.fontFamily}`;
     const cell = context.measureText('W'.repeat(32)).width / 32;
     const cols = Math.max(20, Math.min(80, Math.floor(width / cell) - 1));
-    if (cols !== term.cols) term.resize(cols, term.rows);
+    return cols === term.cols ? null : resize(cols);
   }
 
   function failed(error) {

@@ -8,13 +8,17 @@
 // line, what the same keystrokes give the native qor on a pseudo-terminal
 // (native-pty.py), drawn by xterm.js's headless terminal with reverse
 // wraparound; the exit status must be the same too. Then the page's own
-// cases: keys typed before qor starts, a word of a megabyte, a flood of
-// answers and Ctrl-C in it, running qor again, a phone's narrow screen, and
-// the one-line messages of a page that cannot run.
+// cases: keys typed before qor starts, a line's limit and a pasted
+// megabyte erased, a line re-wrapped as the window narrows, a flood of
+// answers and Ctrl-C in it, running qor again, a phone's narrow screen, the
+// page opened from its folder and under a host's Content-Security-Policy,
+// and the one-line messages of a page that cannot run. Last, in a window
+// of its own for each engine, real key events (xdotool): Ctrl+W, which the
+// browser keeps, and Ctrl+Backspace.
 // Prints, for each browser, the time from navigation to the first prompt.
 // Usage: node web/test/page-test.mjs PAGE_FOLDER NATIVE_QOR [SCREENSHOT_FOLDER]
 //        node web/test/page-test.mjs --browsers
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
@@ -23,17 +27,30 @@ import { fileURLToPath } from 'node:url';
 import process from 'node:process';
 import headless from '@xterm/headless';
 import puppeteer from 'puppeteer-core';
-import { launchWebKit } from './webdriver.mjs';
+import { launchWebKit, miniBrowser, startDisplay } from './webdriver.mjs';
 
-// The browsers it drives; --browsers prints their names, a line each.
+// The browsers it drives; --browsers prints their names, a line each. For
+// the keys a browser keeps for itself, which only real key events reach,
+// each also runs in a window on a display of its own (real), where
+// xdotool types.
+const chromiumFlags = ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--disable-background-networking'];
 const browsers = [
   { name: 'chromium', launch: () => puppeteer.launch({ headless: true, browser: 'chrome',
-    executablePath: '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--disable-background-networking'] }) },
+    executablePath: '/usr/bin/chromium', args: chromiumFlags }),
+  real: (env) => puppeteer.launch({ headless: false, browser: 'chrome', executablePath: '/usr/bin/chromium', env,
+    args: [...chromiumFlags, '--window-position=0,0', '--window-size=1000,800'] }) },
   { name: 'firefox-esr', launch: () => puppeteer.launch({ headless: true, browser: 'firefox',
-    executablePath: '/usr/bin/firefox-esr' }) },
-  { name: 'webkitgtk', launch: launchWebKit },
+    executablePath: '/usr/bin/firefox-esr' }),
+  real: (env) => puppeteer.launch({ headless: false, browser: 'firefox', executablePath: '/usr/bin/firefox-esr', env }) },
+  { name: 'webkitgtk', launch: launchWebKit, real: null },
 ];
+// QOR_PAGE_BROWSERS, names with commas between, runs those alone, and
+// QOR_PAGE_CASES, a regular expression, the table's cases it matches alone:
+// for a developer's quicker round.
+if (process.env.QOR_PAGE_BROWSERS) {
+  const only = process.env.QOR_PAGE_BROWSERS.split(',');
+  browsers.splice(0, browsers.length, ...browsers.filter((b) => only.includes(b.name)));
+}
 if (process.argv[2] === '--browsers') {
   console.log(browsers.map((b) => b.name).join('\n'));
   process.exit(0);
@@ -52,6 +69,8 @@ const text = (s) => ({ type: s, bytes: s });
 const enter = { press: 'Enter', bytes: '\r' };
 const backspace = { press: 'Backspace', bytes: '\x7f' };
 const ctrl = (key) => ({ ctrl: key, bytes: String.fromCharCode(key.charCodeAt(0) - 96) });
+// A key with a modifier held, which sends BYTES.
+const chord = (modifier, key, bytes) => ({ chord: [modifier, key], bytes });
 // A paste: xterm.js hands a pasted line end over as Enter's carriage return.
 const paste = (s) => ({ paste: s, bytes: s.replace(/\r?\n/g, '\r') });
 // Text that comes as an input event with no key pressed, as from an
@@ -94,6 +113,23 @@ const cases = [
   { name: 'text that comes without a key press', steps: [[insert('help'), enter], [insert('vers'), text('ion'), enter]] },
   { name: 'a character that comes without a key press, erased',
     steps: [[text('help'), insert('\u00e9'), backspace, enter]] },
+  { name: 'Ctrl+Backspace and Alt+Backspace erase a word, as Ctrl-W does',
+    steps: [[text('help version'), chord('Control', 'Backspace', '\x17'), text('copyright bogus'),
+      chord('Alt', 'Backspace', '\x17'), enter]] },
+  { name: 'Ctrl-W over a word with a dash beyond ASCII', steps: [[text('help version\u2014x'), ctrl('w'), enter]] },
+  { name: 'Ctrl-W over Hebrew letters, which are no word to a terminal',
+    steps: [[text('help \u05d0\u05d1'), ctrl('w'), text('version'), enter]] },
+  { name: 'Ctrl-V Ctrl-C puts a ^C into the word', steps: [[text('hel'), ctrl('v'), ctrl('c'), text('p'), enter], [text('version'), enter]] },
+  { name: 'Ctrl-V shows ^ until the next key', steps: [[text('hel'), ctrl('v')]] },
+  { name: 'Ctrl-V Ctrl-U and Ctrl-V Backspace go in as they are, and are erased as two columns',
+    steps: [[text('hel'), ctrl('v'), ctrl('u'), text('p'), enter], [text('ab'), ctrl('v'), backspace, backspace, backspace, text('help'), enter]] },
+  { name: 'Ctrl-R shows the line again', steps: [[text('hel'), ctrl('r'), text('p'), enter]] },
+  { name: 'Ctrl-R, then a tab erased from the new row', steps: [[paste('h\te'), ctrl('r'), backspace, backspace, backspace, text('version'), enter]] },
+  { name: 'Ctrl-S holds the output', steps: [[text('he')], [ctrl('s'), text('lp'), enter]] },
+  { name: 'Ctrl-S, then Ctrl-Q shows what was held',
+    steps: [[text('he')], [ctrl('s'), text('lp'), enter], [ctrl('q')], [text('version'), enter]] },
+  { name: 'Ctrl-C while the output is held', steps: [[text('he')], [ctrl('s'), text('lp'), enter], [ctrl('c')]] },
+  { name: 'Ctrl-Z throws away the line, and qor runs on', steps: [[text('help')], [ctrl('z'), text('version'), enter]] },
 ];
 
 let failures = 0;
@@ -113,7 +149,22 @@ async function nativeScreen(steps, ahead = false) {
   // goes back to the row above, as the page's terminal.
   await new Promise((done) => term.write('\x1b[?45h', done));
   await new Promise((done) => term.write(Buffer.from(got.output, 'base64'), done));
-  return { lines: screenLines(term), status: got.ended ? got.status : null };
+  return { lines: screenLines(term), unwrapped: unwrappedLines(term), status: got.ended ? got.status : null };
+}
+
+// The lines of TERM's screen with their wrapped rows joined and their
+// trailing blanks cut: the same whatever the width.
+function unwrappedLines(term) {
+  const buffer = term.buffer.active;
+  const lines = [];
+  for (let i = 0; i < buffer.length; i++) {
+    const row = buffer.getLine(i);
+    if (row.isWrapped) lines[lines.length - 1] += row.translateToString();
+    else lines.push(row.translateToString());
+  }
+  const trimmed = lines.map((line) => line.trimEnd());
+  while (trimmed.length > 0 && trimmed[trimmed.length - 1] === '') trimmed.pop();
+  return trimmed;
 }
 
 function screenLines(term) {
@@ -125,10 +176,13 @@ function screenLines(term) {
 }
 
 // ---- The page -------------------------------------------------------------
-// A static server of the folder ROOT on a port of its own; qor.wasm comes
-// DELAY milliseconds late.
-function serve(root, delay = 0) {
-  const types = { html: 'text/html', js: 'text/javascript', css: 'text/css', wasm: 'application/wasm' };
+// A static server of the folder ROOT on a port of its own. Options: DELAY,
+// milliseconds by which qor-module.js comes late; HEADERS, sent with the
+// page; CUT, how qor-module.js comes cut to half its length: 'honest'
+// with that length announced, 'short' with the whole length announced and
+// the connection then closed.
+function serve(root, { delay = 0, headers = {}, cut = null } = {}) {
+  const types = { html: 'text/html', js: 'text/javascript', css: 'text/css' };
   const server = createServer((request, response) => {
     const path = new URL(request.url, 'http://here').pathname;
     const file = join(root, path === '/' ? 'index.html' : path);
@@ -137,8 +191,18 @@ function serve(root, delay = 0) {
       return;
     }
     const type = types[file.split('.').pop()] || 'application/octet-stream';
-    setTimeout(() => response.writeHead(200, { 'content-type': type }).end(readFileSync(file)),
-      path === '/qor.wasm' ? delay : 0);
+    const module = path === '/qor-module.js';
+    let body = readFileSync(file);
+    const length = body.length;
+    if (module && cut) body = body.subarray(0, body.length >> 1);
+    setTimeout(() => {
+      response.writeHead(200, { 'content-type': type, 'content-length': cut === 'short' && module ? length : body.length,
+        ...headers });
+      if (cut === 'short' && module) {
+        response.write(body);
+        setTimeout(() => response.destroy(), 100);
+      } else response.end(body);
+    }, module ? delay : 0);
   });
   return new Promise((ready) => server.listen(0, '127.0.0.1', () =>
     ready({ url: `http://127.0.0.1:${server.address().port}/`, stop: () => server.close() })));
@@ -174,6 +238,11 @@ async function settle(page) {
   throw new Error('the page never settled');
 }
 
+// The page's screen as unwrappedLines gives it.
+const unwrapped = (page) => page.evaluate((code) => new Promise((done) => window.qorPage.terminal.write('', () => {
+  done(new Function('term', `return (${code})(term);`)(window.qorPage.terminal));
+})), unwrappedLines.toString());
+
 async function press(page, key) {
   if (key.type !== undefined) await page.keyboard.type(key.type);
   else if (key.press) await page.keyboard.press(key.press);
@@ -181,6 +250,10 @@ async function press(page, key) {
     await page.keyboard.down('Control');
     await page.keyboard.press(key.ctrl);
     await page.keyboard.up('Control');
+  } else if (key.chord) {
+    await page.keyboard.down(key.chord[0]);
+    await page.keyboard.press(key.chord[1]);
+    await page.keyboard.up(key.chord[0]);
   } else if (key.paste !== undefined) {
     await page.evaluate((s) => window.qorPage.terminal.paste(s), key.paste);
   } else if (key.insert !== undefined) {
@@ -225,34 +298,134 @@ function same(what, want, got) {
   return true;
 }
 
+// ---- Real keys ----------------------------------------------------------
+// The keys a browser keeps: in a visible window, with the key events of
+// X itself (xdotool), Ctrl+W while qor runs must not lose the session,
+// but ask first; once qor has ended, it closes the tab as it asks nothing.
+// Ctrl+Backspace, which the browser leaves to the page, erases a word.
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+async function realKeys(name, real) {
+  const screen = await startDisplay();
+  const env = { ...process.env, DISPLAY: screen.display };
+  const xdotool = (...args) => execFileSync('xdotool', args, { env }).toString();
+  // Puts the keyboard's focus on the page's window and types.
+  const type = (...keys) => {
+    const window = xdotool('search', '--sync', '--onlyvisible', '--name', '^qor: ').trim().split('\n').at(-1);
+    xdotool('windowfocus', '--sync', window);
+    xdotool('mousemove', '--window', window, '300', '300');
+    for (const key of keys) {
+      if (key.startsWith('+')) xdotool('key', key.slice(1));
+      else xdotool('type', '--delay', '30', key);
+    }
+  };
+  const url = `file://${join(folder, 'index.html')}`;
+  try {
+    if (real === null) {
+      // MiniBrowser as a user starts it, for WebDriver answers the
+      // browser's questions itself: it shows the window is kept.
+      const browser = spawn(miniBrowser, [url], { env, stdio: 'ignore' });
+      const gone = new Promise((resolve) => browser.on('exit', resolve));
+      const closed = async (ms) => Promise.race([gone.then(() => true), pause(ms).then(() => false)]);
+      try {
+        await pause(3000);
+        type('help', '+Return');
+        await pause(1000);
+        type('+ctrl+w');
+        const kept = !(await closed(3000));
+        type('+Escape');
+        await pause(500);
+        type('exit', '+Return');
+        await pause(1000);
+        type('+ctrl+w');
+        const then = await closed(5000);
+        if (kept && then) console.log(`ok   ${name}: real keys: Ctrl+W while qor runs keeps the window; once it has ended, closes it`);
+        else fail(`${name}: real keys: Ctrl+W while qor runs ${kept ? 'kept' : 'closed'} the window; after exit it ${then ? 'closed' : 'kept'} it`);
+      } finally {
+        browser.kill();
+      }
+      return;
+    }
+    const browser = await real(env);
+    try {
+      const page = await browser.newPage();
+      const asked = [];
+      page.on('dialog', (dialog) => {
+        asked.push(dialog.type());
+        dialog.dismiss();
+      });
+      await open(page, url);
+      type('help version', '+ctrl+BackSpace', '+Return');
+      let state = await settle(page);
+      if (same(`${name}: real keys: Ctrl+Backspace erases a word`, expected.help.unwrapped, await unwrapped(page))) {
+        console.log(`ok   ${name}: real keys: Ctrl+Backspace erases a word`);
+      }
+      type('+ctrl+w');
+      await pause(2000);
+      state = await pageState(page);
+      if (asked.join() === 'beforeunload' && !page.isClosed() && state.running) {
+        console.log(`ok   ${name}: real keys: Ctrl+W while qor runs asks first, and staying keeps qor running`);
+      } else fail(`${name}: real keys: Ctrl+W while qor runs: asked ${JSON.stringify(asked)}, closed ${page.isClosed()}`);
+      type('exit', '+Return');
+      state = await settle(page);
+      type('+ctrl+w');
+      for (let i = 0; i < 50 && !page.isClosed(); i++) await pause(100);
+      if (state.status === 0 && page.isClosed() && asked.length === 1) {
+        console.log(`ok   ${name}: real keys: once qor has ended, Ctrl+W closes the tab without asking`);
+      } else fail(`${name}: real keys: after exit, Ctrl+W: status ${state.status}, closed ${page.isClosed()}, asked ${JSON.stringify(asked)}`);
+    } finally {
+      await browser.close();
+    }
+  } finally {
+    await screen.stop();
+  }
+}
+
 const site = await serve(folder);
-const slowSite = await serve(folder, 1500);
-// The same page without its module, for a failed download, and without
-// its script.
+const slowSite = await serve(folder, { delay: 1500 });
+// The same page without its module, and without its script.
 const bare = mkdtempSync(join(tmpdir(), 'qor-page-'));
 cpSync(folder, bare, { recursive: true });
-rmSync(join(bare, 'qor.wasm'));
-const bareSite = await serve(bare);
+rmSync(join(bare, 'qor-module.js'));
 const scriptless = mkdtempSync(join(tmpdir(), 'qor-page-'));
 cpSync(folder, scriptless, { recursive: true });
 rmSync(join(scriptless, 'qor.js'));
-const scriptlessSite = await serve(scriptless);
+const strict = { 'content-security-policy': "default-src 'self'" };
+const sites = {
+  bare: await serve(bare),
+  scriptless: await serve(scriptless),
+  // A host's policy that forbids compiling WebAssembly, and one that allows it.
+  strict: await serve(folder, { headers: strict }),
+  strictScriptless: await serve(scriptless, { headers: strict }),
+  allowing: await serve(folder, { headers: { 'content-security-policy': "default-src 'self' 'wasm-unsafe-eval'" } }),
+  // The module's script cut short, said so or not.
+  honestHalf: await serve(folder, { cut: 'honest' }),
+  shortHalf: await serve(folder, { cut: 'short' }),
+};
 const expected = Object.fromEntries(await Promise.all(cases.map(async (c) => [c.name, await nativeScreen(c.steps)])));
 const typedAhead = [[text('help'), enter], [text('exit'), enter]];
 const expectedAhead = await nativeScreen(typedAhead, true);
 const expectedVersionExit = await nativeScreen([[text('version'), enter], [text('exit'), enter]]);
+const expectedRewrapped = await nativeScreen([[text('x'.repeat(100))], [...Array(100).fill(backspace), text('help'), enter]]);
 // What qor writes on a pipe for INPUT, for the cases that count bytes.
 const piped = (input) => execFileSync(native, { input, maxBuffer: 1 << 26 }).length;
 
 try {
-  for (const { name, launch } of browsers) {
+  for (const { name, launch, real } of browsers) {
     const browser = await launch();
     try {
       const page = await browser.newPage();
       await page.setViewport({ width: 900, height: 700 });
+      // Leaving the page while qor runs asks first; the tests leave.
+      const asks = [];
+      if (page.on) {
+        page.on('dialog', (dialog) => {
+          asks.push(dialog.type());
+          dialog.accept();
+        });
+      }
 
       // The table, each case against the native program's screen.
-      for (const c of cases) {
+      for (const c of cases.filter((each) => new RegExp(process.env.QOR_PAGE_CASES || '').test(each.name))) {
         await open(page, site.url);
         for (const step of c.steps) {
           await settle(page);
@@ -287,14 +460,45 @@ try {
         else fail(`${name}: it asks for what the page does not have: ${missing.join(' ')}`);
       }
 
-      // A word of a megabyte is one word.
-      const word = 'w'.repeat(1 << 20);
+      // A line holds 4095 bytes, as a terminal's does: of a pasted word of
+      // 5000 letters qor reads 4095; and a pasted megabyte is erased, all of
+      // it that was shown, by Ctrl-U.
+      const word = 'w'.repeat(5000);
       await press(page, paste(`${word}\nversion\n`));
       let state = await settle(page);
-      const wantWritten = piped(`${word}\nversion\n`) - 1; // the pipe's end adds a line feed
+      const wantWritten = piped(`${word.slice(0, 4095)}\nversion\n`) - 1; // the pipe's end adds a line feed
       if (state.written === wantWritten && state.lines.at(-1) === ' _>>') {
-        console.log(`ok   ${name}: a pasted word of a megabyte is one word`);
-      } else fail(`${name}: a pasted megabyte word: ${state.written} bytes written, ${wantWritten} wanted`);
+        console.log(`ok   ${name}: a pasted word of 5000 bytes is one of 4095`);
+      } else fail(`${name}: a pasted word of 5000 bytes: ${state.written} bytes written, ${wantWritten} wanted`);
+      await open(page, site.url);
+      await press(page, paste('y'.repeat(1 << 20)));
+      await settle(page);
+      for (const key of [ctrl('u'), text('version'), enter]) await press(page, key);
+      await settle(page);
+      if (same(`${name}: a pasted megabyte, erased: the lines`, expected.version.unwrapped, await unwrapped(page))) {
+        console.log(`ok   ${name}: a pasted megabyte is erased by Ctrl-U`);
+      }
+
+      // The window narrowed as a line is typed: the terminal re-wraps the
+      // line, and erasing it goes back to the prompt and no further.
+      await open(page, site.url);
+      await settle(page);
+      await press(page, text('x'.repeat(100)));
+      await settle(page);
+      await page.setViewport({ width: 560, height: 700 });
+      await page.waitForFunction(() => window.qorPage.terminal.cols < 80);
+      state = await settle(page);
+      const narrowed = await unwrapped(page);
+      const wantNarrowed = [...(await nativeScreen([])).lines.slice(0, -1), ` _>>${'x'.repeat(100)}`];
+      if (same(`${name}: a line re-wrapped in ${state.cols} columns`, wantNarrowed, narrowed)) {
+        for (let i = 0; i < 100; i++) await press(page, backspace);
+        for (const key of [text('help'), enter]) await press(page, key);
+        await settle(page);
+        if (same(`${name}: a re-wrapped line erased, then help`, expectedRewrapped.unwrapped, await unwrapped(page))) {
+          console.log(`ok   ${name}: a line typed at 80 columns, re-wrapped in ${state.cols}, then erased`);
+        }
+      }
+      await page.setViewport({ width: 900, height: 700 });
 
       // A flood of answers: the page keeps running while it pours out, holds
       // no more than a megabyte not yet shown, and loses nothing; then Ctrl-D
@@ -338,8 +542,8 @@ try {
 
       // Keys typed before qor has started, while its module is still on its
       // way, wait for it as on a terminal: their echo first, then the banner.
-      await page.goto(slowSite.url);
-      await page.waitForFunction(() => !document.getElementById('terminal').hidden && !window.qorPage.running);
+      await page.goto(slowSite.url, { waitUntil: 'domcontentloaded' });
+      await page.waitForFunction(() => window.qorPage && !document.getElementById('terminal').hidden && !window.qorPage.running);
       await page.focus('.xterm-helper-textarea');
       state = await typeAhead(page);
       if (same(`${name}: keys typed before qor starts: the screen`, expectedAhead.lines, state.lines)) {
@@ -360,8 +564,8 @@ try {
 
       // Ctrl-C typed before qor has started ends it before it runs, as a
       // signal ends a program: the echo, ^C, and status 130.
-      await page.goto(slowSite.url);
-      await page.waitForFunction(() => !document.getElementById('terminal').hidden && !window.qorPage.running);
+      await page.goto(slowSite.url, { waitUntil: 'domcontentloaded' });
+      await page.waitForFunction(() => window.qorPage && !document.getElementById('terminal').hidden && !window.qorPage.running);
       await page.focus('.xterm-helper-textarea');
       await press(page, text('help'));
       await press(page, ctrl('c'));
@@ -406,33 +610,44 @@ try {
       await open(page, site.url);
       state = await settle(page);
       const wide = await page.evaluate(() => [document.documentElement.scrollWidth, window.innerWidth]);
-      const unwrapped = await page.evaluate(() => {
-        const buffer = window.qorPage.terminal.buffer.active;
-        const lines = [];
-        for (let i = 0; i < buffer.length; i++) {
-          const row = buffer.getLine(i);
-          if (row.isWrapped) lines[lines.length - 1] += row.translateToString(true);
-          else lines.push(row.translateToString(true));
-        }
-        while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
-        return lines;
-      });
       const banner = (await nativeScreen([])).lines;
-      if (wide[0] <= wide[1] && state.cols < 80 && same(`${name}: a narrow screen: the lines`, banner, unwrapped)) {
+      if (wide[0] <= wide[1] && state.cols < 80 &&
+          same(`${name}: a narrow screen: the lines`, banner, await unwrapped(page))) {
         console.log(`ok   ${name}: a screen ${wide[1]} px wide: ${state.cols} columns, nothing to scroll sideways`);
       } else if (!(wide[0] <= wide[1] && state.cols < 80)) {
         fail(`${name}: a screen ${wide[1]} px wide: ${state.cols} columns, the page ${wide[0]} px wide`);
       }
       await page.setViewport({ width: 900, height: 700 });
 
+      // Opened from its folder, with no server, the page runs qor.
+      await open(page, `file://${join(folder, 'index.html')}`);
+      for (const key of [text('help'), enter]) await press(page, key);
+      state = await settle(page);
+      if (same(`${name}: opened as a file: the screen`, expected.help.lines, state.lines)) {
+        console.log(`ok   ${name}: opened as a file, it runs qor`);
+      }
+      // A host's policy that allows WebAssembly: the page runs, with no
+      // script inline.
+      await open(page, sites.allowing.url);
+      for (const key of [text('help'), enter]) await press(page, key);
+      state = await settle(page);
+      if (same(`${name}: under a policy that allows WebAssembly: the screen`, expected.help.lines, state.lines)) {
+        console.log(`ok   ${name}: under a Content-Security-Policy that allows 'wasm-unsafe-eval', it runs qor`);
+      }
+
       // A page that cannot run says why in one line, with no terminal.
+      const whole = /qor's module did not arrive whole: its script, qor-module\.js beside this page, is missing or cut short/;
       const refusals = [
-        ['opened as a file', `file://${join(folder, 'index.html')}`, null, /served over HTTP.*--bind 127\.0\.0\.1.*http:\/\/127\.0\.0\.1:8000\//],
         // (WebDriver cannot run a script before the page's own.)
         ...(name === 'webkitgtk' ? [] :
           [['without WebAssembly', site.url, () => { delete globalThis.WebAssembly; }, /no WebAssembly/]]),
-        ['without its module', bareSite.url, null, /qor\.wasm could not be downloaded: HTTP 404/],
-        ['without its script', scriptlessSite.url, null, /qor\.js could not be loaded/],
+        ['without its module', sites.bare.url, null, whole],
+        ['with its module cut short', sites.honestHalf.url, null, whole],
+        ['with its module cut short of the length announced', sites.shortHalf.url, null, whole],
+        ['without its script', sites.scriptless.url, null, /qor\.js could not be loaded/],
+        ['under a policy that forbids WebAssembly', sites.strict.url, null,
+          /Content-Security-Policy does not let the page compile WebAssembly.*'wasm-unsafe-eval'/],
+        ['under that policy, without its script', sites.strictScriptless.url, null, /qor\.js could not be loaded/],
       ];
       for (const [what, url, before, wanted] of refusals) {
         const fresh = await browser.newPage();
@@ -453,12 +668,12 @@ try {
     } finally {
       await browser.close();
     }
+    await realKeys(name, real);
   }
 } finally {
   site.stop();
   slowSite.stop();
-  bareSite.stop();
-  scriptlessSite.stop();
+  for (const each of Object.values(sites)) each.stop();
   rmSync(bare, { recursive: true, force: true });
   rmSync(scriptless, { recursive: true, force: true });
 }

@@ -1,19 +1,22 @@
 // SPDX-FileCopyrightText: 2026 QOR team
 // SPDX-License-Identifier: MIT
 // A small W3C WebDriver client for WebKitGTK's MiniBrowser, driven by
-// Debian's WebKitWebDriver on a virtual X display (xvfb-run): the WebKit
+// Debian's WebKitWebDriver on a virtual X display (Xvfb): the WebKit
 // engine, as Safari has it. It offers the few calls of puppeteer's page
-// that the page's tests use, so that one table drives every engine.
+// that the page's tests use, so that one table drives every engine, and
+// for the keys a browser takes itself, the display, where xdotool types,
+// and the browser's questions.
 import { spawn } from 'node:child_process';
 import { existsSync, readdirSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import process from 'node:process';
 
 // Debian's libwebkit2gtk-4.1-0 keeps it in the folder of its architecture.
-const miniBrowser = readdirSync('/usr/lib').map((arch) => `/usr/lib/${arch}/webkit2gtk-4.1/MiniBrowser`)
+export const miniBrowser = readdirSync('/usr/lib').map((arch) => `/usr/lib/${arch}/webkit2gtk-4.1/MiniBrowser`)
   .find((path) => existsSync(path));
 // WebDriver's codes for the keys the tests press.
-const keys = { Enter: '\uE007', Backspace: '\uE003', Tab: '\uE004', Shift: '\uE008', Control: '\uE009' };
+const keys = { Enter: '\uE007', Backspace: '\uE003', Tab: '\uE004', Shift: '\uE008', Control: '\uE009',
+  Alt: '\uE00A' };
 
 const freePort = () => new Promise((resolve, reject) => {
   const server = createServer();
@@ -24,12 +27,26 @@ const freePort = () => new Promise((resolve, reject) => {
   });
 });
 
+// Starts a virtual X display of its own; returns its name (":N") and the
+// way to stop it.
+export async function startDisplay() {
+  const server = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+    { stdio: ['ignore', 'pipe', 'ignore'] });
+  const number = await new Promise((resolve, reject) => {
+    server.stdout.once('data', (data) => resolve(String(data).trim()));
+    server.once('exit', () => reject(new Error('Xvfb did not start')));
+  });
+  const ended = new Promise((resolve) => server.on('exit', resolve));
+  return { display: `:${number}`, stop: () => server.kill() && ended };
+}
+
 export async function launchWebKit() {
   if (!miniBrowser) throw new Error('no MiniBrowser: run scripts/install-deps');
   const port = await freePort();
-  const driver = spawn('xvfb-run', ['-a', '-s', '-screen 0 1280x1024x24', 'WebKitWebDriver', `--port=${port}`],
-    { stdio: 'ignore', detached: true });
-  const ended = new Promise((resolve) => driver.on('exit', resolve));
+  const screen = await startDisplay();
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`],
+    { stdio: 'ignore', detached: true, env: { ...process.env, DISPLAY: screen.display } });
+  const ended = new Promise((resolve) => driver.on('exit', resolve)).then(screen.stop);
   const stop = () => {
     try {
       process.kill(-driver.pid, 'SIGTERM');
@@ -53,6 +70,9 @@ export async function launchWebKit() {
     try {
       session = await call('POST', '/session', { capabilities: { alwaysMatch: {
         browserName: 'MiniBrowser',
+        // Navigation returns once the document is parsed: a test types
+        // before the page's last script has come.
+        pageLoadStrategy: 'eager',
         'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
       } } });
     } catch (error) {
@@ -71,7 +91,7 @@ export async function launchWebKit() {
   const code = (key) => keys[key] ?? key;
 
   const page = {
-    goto: (url) => call('POST', `${at}/url`, { url }),
+    goto: (url) => call('POST', `${at}/url`, { url }), // (an options argument is puppeteer's)
     evaluate,
     async waitForFunction(fn, { timeout = 30000 } = {}) {
       const end = Date.now() + timeout;
@@ -98,8 +118,28 @@ export async function launchWebKit() {
       up: (key) => actions([{ type: 'keyUp', value: code(key) }]),
     },
     close: async () => {},
+    // The text of the question the browser asks, or null for none; and
+    // the answer "stay".
+    async question() {
+      try {
+        return await call('GET', `${at}/alert/text`);
+      } catch {
+        return null;
+      }
+    },
+    dismiss: () => call('POST', `${at}/alert/dismiss`, {}),
+    // Whether the page's window is gone.
+    async isClosed() {
+      try {
+        await call('GET', `${at}/window`);
+        return false;
+      } catch {
+        return true;
+      }
+    },
   };
   return {
+    display: screen.display,
     newPage: async () => page,
     async close() {
       try {
