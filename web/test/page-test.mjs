@@ -467,9 +467,13 @@ try {
       await press(page, paste(`${word}\nversion\n`));
       let state = await settle(page);
       const wantWritten = piped(`${word.slice(0, 4095)}\nversion\n`) - 1; // the pipe's end adds a line feed
-      if (state.written === wantWritten && state.lines.at(-1) === ' _>>') {
+      const echoed = (await unwrapped(page)).find((line) => line.startsWith(' _>>w'));
+      if (state.written === wantWritten && state.lines.at(-1) === ' _>>' && echoed === ` _>>${word.slice(0, 4095)}`) {
         console.log(`ok   ${name}: a pasted word of 5000 bytes is one of 4095`);
-      } else fail(`${name}: a pasted word of 5000 bytes: ${state.written} bytes written, ${wantWritten} wanted`);
+      } else {
+        fail(`${name}: a pasted word of 5000 bytes: ${state.written} bytes written, ${wantWritten} wanted, ` +
+          `${echoed && echoed.length - 4} bytes of it shown`);
+      }
       await open(page, site.url);
       await press(page, paste('y'.repeat(1 << 20)));
       await settle(page);

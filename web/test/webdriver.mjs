@@ -70,9 +70,8 @@ export async function launchWebKit() {
     try {
       session = await call('POST', '/session', { capabilities: { alwaysMatch: {
         browserName: 'MiniBrowser',
-        // Navigation returns once the document is parsed: a test types
-        // before the page's last script has come.
-        pageLoadStrategy: 'eager',
+        // Navigation returns at once; goto waits as it is asked.
+        pageLoadStrategy: 'none',
         'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
       } } });
     } catch (error) {
@@ -91,7 +90,19 @@ export async function launchWebKit() {
   const code = (key) => keys[key] ?? key;
 
   const page = {
-    goto: (url) => call('POST', `${at}/url`, { url }), // (an options argument is puppeteer's)
+    // Leaving a page where qor runs asks first; the tests leave without
+    // the question. With waitUntil 'domcontentloaded', as puppeteer's,
+    // it returns once the new page is parsed, before its last script has
+    // come.
+    async goto(url, { waitUntil = 'load' } = {}) {
+      await evaluate(() => window.addEventListener('beforeunload', (event) => event.stopImmediatePropagation(), true));
+      await evaluate(() => {
+        window.qorLeft = true;
+      });
+      await call('POST', `${at}/url`, { url });
+      await page.waitForFunction(waitUntil === 'load' ? () => !window.qorLeft && document.readyState === 'complete'
+        : () => !window.qorLeft && document.readyState !== 'loading');
+    },
     evaluate,
     async waitForFunction(fn, { timeout = 30000 } = {}) {
       const end = Date.now() + timeout;
