@@ -100,8 +100,13 @@ export async function launchWebKit() {
         window.qorLeft = true;
       });
       await call('POST', `${at}/url`, { url });
-      await page.waitForFunction(waitUntil === 'load' ? () => !window.qorLeft && document.readyState === 'complete'
-        : () => !window.qorLeft && document.readyState !== 'loading');
+      const arrived = waitUntil === 'load' ? () => !window.qorLeft && document.readyState === 'complete'
+        : () => !window.qorLeft && document.readyState !== 'loading';
+      // (A script run as the old page goes fails.)
+      for (const end = Date.now() + 30000; !(await evaluate(arrived).catch(() => false));) {
+        if (Date.now() > end) throw new Error(`${url} did not load in 30 s`);
+        await new Promise((r) => setTimeout(r, 50));
+      }
     },
     evaluate,
     async waitForFunction(fn, { timeout = 30000 } = {}) {
