@@ -1,11 +1,14 @@
 // SPDX-FileCopyrightText: 2026 QOR team
 // SPDX-License-Identifier: MIT
-// Runs qor.wasm, the same module the WASI runtimes run, in a terminal
-// (xterm.js) on this page. Three parts:
-// - a line discipline like a terminal's in canonical mode: it echoes what
-//   is typed, erases with Backspace, Ctrl-W and Ctrl-U, hands each line to
-//   qor's standard input on Enter, ends the input with Ctrl-D on an empty
-//   line, and ends qor with Ctrl-C as SIGINT would;
+// Runs qor's WebAssembly module, the same one the WASI runtimes run, in a
+// terminal (xterm.js) on this page. qor-module.js, the page's last script,
+// carries the module, so that the page needs no fetch and runs opened from
+// a file as well as served. Three parts:
+// - a line discipline as Linux's terminal has it in canonical mode: it
+//   echoes what is typed, erases with Backspace, Ctrl-W and Ctrl-U, hands
+//   each line to qor's standard input on Enter, ends the input with Ctrl-D
+//   on an empty line, ends qor with Ctrl-C as SIGINT would, and takes
+//   Ctrl-V, Ctrl-R, Ctrl-S, Ctrl-Q and Ctrl-Z as a terminal does;
 // - the WASI calls qor makes, done here: its reads wait for a line, its
 //   writes go to the terminal;
 // - the run: load, start, the exit status, and running it again.
@@ -14,8 +17,10 @@
 // the call unwinds the module's stack into a buffer of its memory and the
 // module returns; once the wait is over, the page calls it again, it winds
 // back down to the same call, and that call returns what it got. Every
-// browser engine with WebAssembly runs this, with no worker, no shared
-// memory and no special headers, and the module is the released one.
+// browser engine with WebAssembly runs this, with no worker and no shared
+// memory, and the module is the released one. A host's
+// Content-Security-Policy must allow 'wasm-unsafe-eval'; no script of the
+// page is inline.
 'use strict';
 (() => {
   const status = document.getElementById('status');
@@ -658,43 +663,37 @@
   // program. Here that line is qor's prompt and the line being typed, so
   // the page has it re-wrapped too: it moves the cursor off that line, onto
   // a row above it that a taller terminal brings into view, and back once
-  // the line is re-wrapped, to the same place in it. Output waits
-  // meanwhile.
+  // the line is re-wrapped, to the same place in it. It runs as a step of
+  // its own in the output (showStep).
   async function resize(cols) {
     const rows = term.rows;
-    output.busy = true;
-    try {
-      await drawn();
-      let buffer = term.buffer.active;
-      const cursor = buffer.baseY + buffer.cursorY;
-      let top = cursor;
-      while (top > 0 && buffer.getLine(top).isWrapped) top--;
-      const offset = (cursor - top) * term.cols + buffer.cursorX;
-      if (top === 0) {
-        term.resize(cols, rows);
-        return;
-      }
-      term.resize(term.cols, rows + cursor - top + 1);
-      const marker = term.registerMarker(top - cursor);
-      await drawn('\x1b[H');
-      term.resize(cols, term.rows);
-      buffer = term.buffer.active;
-      let row = marker.line + Math.floor(offset / cols);
-      const column = offset % cols;
-      marker.dispose();
-      // At the end of a full row the cursor waits there for the next
-      // character, which then goes on the row below, as it did before.
-      let put = '';
-      if (column === 0 && offset > 0 && !(buffer.getLine(row) && buffer.getLine(row).isWrapped)) {
-        row--;
-        put = `\x1b[${row - buffer.baseY + 1};${cols}H` + (buffer.getLine(row).getCell(cols - 1).getChars() || ' ');
-      } else put = `\x1b[${row - buffer.baseY + 1};${column + 1}H`;
-      await drawn(put);
+    await drawn();
+    let buffer = term.buffer.active;
+    const cursor = buffer.baseY + buffer.cursorY;
+    let top = cursor;
+    while (top > 0 && buffer.getLine(top).isWrapped) top--;
+    const offset = (cursor - top) * term.cols + buffer.cursorX;
+    if (top === 0) {
       term.resize(cols, rows);
-    } finally {
-      output.busy = false;
-      release();
+      return;
     }
+    term.resize(term.cols, rows + cursor - top + 1);
+    const marker = term.registerMarker(top - cursor);
+    await drawn('\x1b[H');
+    term.resize(cols, term.rows);
+    buffer = term.buffer.active;
+    let row = marker.line + Math.floor(offset / cols);
+    const column = offset % cols;
+    marker.dispose();
+    // At the end of a full row the cursor waits there for the next
+    // character, which then goes on the row below, as it did before.
+    let move;
+    if (column === 0 && offset > 0 && !(buffer.getLine(row) && buffer.getLine(row).isWrapped)) {
+      row--;
+      move = `\x1b[${row - buffer.baseY + 1};${cols}H` + (buffer.getLine(row).getCell(cols - 1).getChars() || ' ');
+    } else move = `\x1b[${row - buffer.baseY + 1};${column + 1}H`;
+    await drawn(move);
+    term.resize(cols, rows);
   }
 
   // As many columns as the box holds, up to 80: on a narrow screen qor's
@@ -706,7 +705,7 @@
     context.font = `${term.options.fontSize}px ${term.options.fontFamily}`;
     const cell = context.measureText('W'.repeat(32)).width / 32;
     const cols = Math.max(20, Math.min(80, Math.floor(width / cell) - 1));
-    return cols === term.cols ? null : resize(cols);
+    return cols === term.cols ? null : new Promise((done) => showStep(() => resize(cols).then(done)));
   }
 
   function failed(error) {
