@@ -126,6 +126,14 @@
   const drawn = (data = '') => new Promise((resolve) => term.write(data, resolve));
   // Resolves once everything shown so far is drawn.
   const shown = () => new Promise((resolve) => show('', resolve));
+  // The buffer's row where the line the cursor is on begins, its wrapped
+  // rows before it.
+  const lineTop = () => {
+    const buffer = term.buffer.active;
+    let top = buffer.baseY + buffer.cursorY;
+    while (top > 0 && buffer.getLine(top).isWrapped) top--;
+    return top;
+  };
 
   // ---- The line discipline -------------------------------------------
   // Typing is taken from the moment the terminal shows, before qor has
@@ -267,8 +275,7 @@
   const eraseAll = async (text) => {
     await drawn();
     const buffer = term.buffer.active;
-    let top = buffer.baseY + buffer.cursorY;
-    while (top > 0 && buffer.getLine(top).isWrapped) top--;
+    const top = lineTop();
     if (top >= buffer.baseY) {
       await drawn(text);
       return;
@@ -305,7 +312,7 @@
       } else if (ch === '\x16') {
         // Literal next: ^ stays under the cursor until the next key.
         tty.next = true;
-        echo += '^\b';
+        put('^\b');
       } else if (ch === '\x12') {
         // Reprint: the line again on a row of its own.
         put(caret(code) + '\r\n');
@@ -670,8 +677,7 @@
     await drawn();
     let buffer = term.buffer.active;
     const cursor = buffer.baseY + buffer.cursorY;
-    let top = cursor;
-    while (top > 0 && buffer.getLine(top).isWrapped) top--;
+    const top = lineTop();
     const offset = (cursor - top) * term.cols + buffer.cursorX;
     if (top === 0) {
       term.resize(cols, rows);

@@ -416,13 +416,7 @@ try {
       const page = await browser.newPage();
       await page.setViewport({ width: 900, height: 700 });
       // Leaving the page while qor runs asks first; the tests leave.
-      const asks = [];
-      if (page.on) {
-        page.on('dialog', (dialog) => {
-          asks.push(dialog.type());
-          dialog.accept();
-        });
-      }
+      if (page.on) page.on('dialog', (dialog) => dialog.accept());
 
       // The table, each case against the native program's screen.
       for (const c of cases.filter((each) => new RegExp(process.env.QOR_PAGE_CASES || '').test(each.name))) {

@@ -3,9 +3,8 @@
 // A small W3C WebDriver client for WebKitGTK's MiniBrowser, driven by
 // Debian's WebKitWebDriver on a virtual X display (Xvfb): the WebKit
 // engine, as Safari has it. It offers the few calls of puppeteer's page
-// that the page's tests use, so that one table drives every engine, and
-// for the keys a browser takes itself, the display, where xdotool types,
-// and the browser's questions.
+// that the page's tests use, so that one table drives every engine; and
+// the virtual display it starts, which the tests' real keys use too.
 import { spawn } from 'node:child_process';
 import { existsSync, readdirSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
@@ -95,8 +94,8 @@ export async function launchWebKit() {
     // it returns once the new page is parsed, before its last script has
     // come.
     async goto(url, { waitUntil = 'load' } = {}) {
-      await evaluate(() => window.addEventListener('beforeunload', (event) => event.stopImmediatePropagation(), true));
       await evaluate(() => {
+        window.addEventListener('beforeunload', (event) => event.stopImmediatePropagation(), true);
         window.qorLeft = true;
       });
       await call('POST', `${at}/url`, { url });
@@ -134,28 +133,8 @@ export async function launchWebKit() {
       up: (key) => actions([{ type: 'keyUp', value: code(key) }]),
     },
     close: async () => {},
-    // The text of the question the browser asks, or null for none; and
-    // the answer "stay".
-    async question() {
-      try {
-        return await call('GET', `${at}/alert/text`);
-      } catch {
-        return null;
-      }
-    },
-    dismiss: () => call('POST', `${at}/alert/dismiss`, {}),
-    // Whether the page's window is gone.
-    async isClosed() {
-      try {
-        await call('GET', `${at}/window`);
-        return false;
-      } catch {
-        return true;
-      }
-    },
   };
   return {
-    display: screen.display,
     newPage: async () => page,
     async close() {
       try {
