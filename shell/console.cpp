@@ -6,15 +6,10 @@
 #include "console.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "system.hpp"
-
-#if defined(__SSE2__) && !defined(QOR_PORTABLE_SCAN)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -23,11 +18,9 @@ namespace {
 constexpr std::size_t bufferSize = 65536;
 
 // The input is followed by two sentinels, a space that stops every word scan
-// inside the buffer and a letter that stops every whitespace skip. The word
-// scan reads up to fifteen bytes past the space, and a word is copied out
-// maxWord bytes at most from its start.
-constexpr std::size_t spare = 16;
-static_assert(maxWord < spare);
+// inside the buffer and a letter that stops every whitespace skip; a word,
+// which starts inside the input, is copied out maxWord bytes from its start.
+constexpr std::size_t spare = maxWord + 1;
 // Aligned to the largest block of a disk, so that input opened for direct
 // I/O (O_DIRECT), which is read only into aligned memory, can be read too.
 alignas(4096) char inBuf[bufferSize + spare];
@@ -78,78 +71,13 @@ constexpr std::uint64_t spaces = 1ULL << ' ' | 1ULL << '\t' | 1ULL << '\n' |
 
 bool isSpace(unsigned char c) { return c < 64 && (spaces >> c & 1) != 0; }
 
-#if defined(__SSE2__) && !defined(QOR_PORTABLE_SCAN)
-
-// Returns the length of the run of non-whitespace bytes that starts at p,
-// testing sixteen bytes at a time against the six whitespace bytes. The
+// Returns the length of the run of non-whitespace bytes that starts at p. The
 // sentinel after the input ends every run.
 std::size_t wordSpan(const char* p) {
-  const __m128i space = _mm_set1_epi8(' ');
-  const __m128i tab = _mm_set1_epi8('\t');
-  const __m128i four = _mm_set1_epi8(4);
-  for (const char* q = p;; q += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-    const __m128i control = _mm_sub_epi8(v, tab);
-    const __m128i isControl =
-        _mm_cmpeq_epi8(_mm_min_epu8(control, four), control);
-    const auto hits = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(isControl, _mm_cmpeq_epi8(v, space))));
-    if (hits != 0) {
-      return static_cast<std::size_t>(q - p) +
-             static_cast<std::size_t>(std::countr_zero(hits));
-    }
-  }
+  const char* q = p;
+  while (!isSpace(static_cast<unsigned char>(*q))) ++q;
+  return static_cast<std::size_t>(q - p);
 }
-
-#else
-
-constexpr std::uint64_t lows = 0x7f7f7f7f7f7f7f7f;
-constexpr std::uint64_t highs = 0x8080808080808080;
-
-// Marks with its high bit every byte of x that is 0x20 or below, the six
-// whitespace bytes among them. Each byte is worked on within its own seven
-// low bits, so no carry crosses into a neighbour and every mark is exact.
-std::uint64_t lowBytes(std::uint64_t x) {
-  return ~(((x & lows) + 0x5f5f5f5f5f5f5f5f) | x) & highs;
-}
-
-// The position, in memory order, of the first byte marked in m, on either
-// byte order.
-unsigned firstMarked(std::uint64_t m) {
-  if constexpr (std::endian::native == std::endian::little) {
-    return static_cast<unsigned>(std::countr_zero(m)) / 8;
-  } else {
-    return static_cast<unsigned>(std::countl_zero(m)) / 8;
-  }
-}
-
-// The mark of the byte at position k of a word loaded from memory.
-std::uint64_t markOf(unsigned k) {
-  if constexpr (std::endian::native == std::endian::little) {
-    return std::uint64_t{0x80} << (8 * k);
-  } else {
-    return std::uint64_t{0x80} << (8 * (7 - k));
-  }
-}
-
-// Returns the length of the run of non-whitespace bytes that starts at p.
-// Eight bytes are tested at a time; only a byte of 0x20 or below is looked at
-// on its own. The sentinel after the input ends every run.
-std::size_t wordSpan(const char* p) {
-  for (const char* q = p;; q += 8) {
-    std::uint64_t x;
-    std::memcpy(&x, q, sizeof x);
-    for (std::uint64_t m = lowBytes(x); m != 0;) {
-      const unsigned k = firstMarked(m);
-      if (isSpace(static_cast<unsigned char>(q[k]))) {
-        return static_cast<std::size_t>(q + k - p);
-      }
-      m &= ~markOf(k);
-    }
-  }
-}
-
-#endif
 
 }  // namespace
 
