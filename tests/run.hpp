@@ -12,7 +12,15 @@
 #include <string_view>
 #include <vector>
 
-#include "target.hpp"
+// The program under test and how to start it: the emulator of a cross
+// build, or nothing (a list that ends with nullptr); whether it is a Windows
+// program; and the Windows helpers the console and pipe tests run beside it.
+// The build defines them.
+extern const char* const qorProgram;
+extern const char* const qorLauncher[];
+extern const bool windowsTarget;
+extern const char* const consoleHelper;
+extern const char* const pipeHelper;
 
 struct Result {
   std::string out;
