@@ -5,7 +5,8 @@
 // no file and no environment, and its exit status is this process's. The
 // suite runs the WebAssembly build through this, as it runs other builds
 // under qemu or Wine.
-// Usage: node scripts/run-wasi.mjs PROGRAM.wasm [ARGUMENT...]
+// Usage: node run-wasi.mjs PROGRAM.wasm [ARGUMENT...]
+// (scripts/run-wasi.mjs in qor's source; beside qor.wasm in its archive)
 import { readFile } from 'node:fs/promises';
 import { basename } from 'node:path';
 import process from 'node:process';
