@@ -16,8 +16,9 @@
 //              been read, ends the session (DisconnectNamedPipe)
 //   nowait     a named pipe whose reading end is in no-wait mode, the input
 //              written in pieces that qor has to wait for
-//   nowait-idle  the same, first left empty for two seconds, long enough
-//              to see from outside whether qor spins while it waits
+//   nowait-idle  the same, first left empty for six seconds, long enough
+//              to see from outside whether qor spins while it waits, once
+//              Wine has started it on a busy machine
 //   nowait-output  an ordinary pipe for the input; qor's standard output is
 //              a small named pipe whose writing end is in no-wait mode, read
 //              only once it has filled, into OUTPUT-FILE
@@ -111,7 +112,7 @@ int wmain(int argc, wchar_t** argv) {
   // mode, or two with an empty message between them.
   const DWORD piece = noWait ? 16384 : emptyMessage ? size / 2 : size;
   if (noWait) Sleep(200);
-  if (idle) Sleep(2000);
+  if (idle) Sleep(6000);
   for (DWORD sent = 0; sent < size;) {
     const DWORD count = size - sent < piece ? size - sent : piece;
     DWORD n = 0;

@@ -209,7 +209,14 @@ TEST(WindowsPipes, EmptyNoWaitPipeIsWaitedOnWithoutSpinning) {
     usleep(10000);
     qor = findProcess("qor.exe", helper);
   }
-  usleep(300000);  // until it has started and waits
+  // Until it has started and waits: Wine's start-up reads many files, and
+  // on a busy machine it outlasts any fixed pause. A qor that spins never
+  // gets this quiet, and the second below then counts its spinning.
+  for (int i = 0; i < 20; ++i) {
+    const long start = systemCalls(qor);
+    usleep(200000);
+    if (systemCalls(qor) - start < 40) break;
+  }
   const double before = processorSeconds(qor);
   const long callsBefore = systemCalls(qor);
   usleep(1000000);
