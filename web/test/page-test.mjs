@@ -3,11 +3,12 @@
 // The page's tests, in real browsers of the three engines: headless
 // Chromium and Firefox ESR, driven by puppeteer-core (Firefox over WebDriver
 // BiDi), and WebKitGTK's MiniBrowser, driven by WebKitWebDriver
-// (webdriver.mjs). Each loads the page from a local server and types a
-// table of inputs. For each, the terminal's screen must equal, line by
-// line, what the same keystrokes give the native qor on a pseudo-terminal
-// (native-pty.py), drawn by xterm.js's headless terminal with reverse
-// wraparound; the exit status must be the same too. Then the page's own
+// (webdriver.mjs), the three side by side. Each loads the page from a
+// local server and types a table of inputs. For each, the terminal's
+// screen must equal, line by line, what the same keystrokes give the
+// native qor on a pseudo-terminal (native-pty.py), drawn by xterm.js's
+// headless terminal with reverse wraparound; the exit status must be the
+// same too. Then the page's own
 // cases: keys typed before qor starts, a line's limit and a pasted
 // megabyte erased, a line re-wrapped as the window narrows, a flood of
 // answers and Ctrl-C in it, running qor again, a phone's narrow screen, the
@@ -18,13 +19,14 @@
 // Prints, for each browser, the time from navigation to the first prompt.
 // Usage: node web/test/page-test.mjs PAGE_FOLDER NATIVE_QOR [SCREENSHOT_FOLDER]
 //        node web/test/page-test.mjs --browsers
-import { execFileSync, spawn } from 'node:child_process';
+import { execFile, execFileSync, spawn } from 'node:child_process';
 import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import process from 'node:process';
+import { promisify } from 'node:util';
 import headless from '@xterm/headless';
 import puppeteer from 'puppeteer-core';
 import { launchWebKit, miniBrowser, startDisplay } from './webdriver.mjs';
@@ -140,10 +142,20 @@ const fail = (what) => {
 
 // ---- The native program on a pseudo-terminal, drawn by xterm.js ---------
 // With AHEAD, the first step is typed before qor starts.
+// Each run mostly waits for its screen to settle: a few run at once.
+const running = { now: 0, waiting: [] };
 async function nativeScreen(steps, ahead = false) {
   const keys = JSON.stringify(steps.map((step) => step.map((k) => k.bytes).join('')));
-  const got = JSON.parse(execFileSync('python3',
-    [join(here, 'native-pty.py'), ...(ahead ? ['--ahead'] : []), native, keys]));
+  if (running.now >= 8) await new Promise((go) => running.waiting.push(go));
+  running.now++;
+  let got;
+  try {
+    got = JSON.parse((await promisify(execFile)('python3',
+      [join(here, 'native-pty.py'), ...(ahead ? ['--ahead'] : []), native, keys])).stdout);
+  } finally {
+    running.now--;
+    if (running.waiting.length > 0) running.waiting.shift()();
+  }
   const term = new headless.Terminal({ cols: 80, rows: 24, scrollback: 5000, allowProposedApi: true });
   // A terminal with reverse wraparound, where an erase at a row's start
   // goes back to the row above, as the page's terminal.
@@ -307,7 +319,9 @@ const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 async function realKeys(name, real) {
   const screen = await startDisplay();
   const env = { ...process.env, DISPLAY: screen.display };
-  const xdotool = (...args) => execFileSync('xdotool', args, { env }).toString();
+  // Each call within a time limit: a window that never shows fails the
+  // test rather than holding it up for good.
+  const xdotool = (...args) => execFileSync('xdotool', args, { env, timeout: 30000 }).toString();
   // Puts the keyboard's focus on the page's window and types.
   const type = (...keys) => {
     const window = xdotool('search', '--sync', '--onlyvisible', '--name', '^qor: ').trim().split('\n').at(-1);
@@ -409,265 +423,270 @@ const expectedRewrapped = await nativeScreen([[text('x'.repeat(100))], [...Array
 // What qor writes on a pipe for INPUT, for the cases that count bytes.
 const piped = (input) => execFileSync(native, { input, maxBuffer: 1 << 26 }).length;
 
-try {
-  for (const { name, launch, real } of browsers) {
-    const browser = await launch();
-    try {
-      const page = await browser.newPage();
-      await page.setViewport({ width: 900, height: 700 });
-      // Leaving the page while qor runs asks first; the tests leave.
-      if (page.on) page.on('dialog', (dialog) => dialog.accept());
+// The engines side by side, as each mostly waits on its page; then, one
+// at a time, each in its window for real keys.
+async function tested({ name, launch }) {
+  const browser = await launch();
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 900, height: 700 });
+    // Leaving the page while qor runs asks first; the tests leave.
+    if (page.on) page.on('dialog', (dialog) => dialog.accept());
 
-      // The table, each case against the native program's screen.
-      for (const c of cases.filter((each) => new RegExp(process.env.QOR_PAGE_CASES || '').test(each.name))) {
-        await open(page, site.url);
-        for (const step of c.steps) {
-          await settle(page);
-          for (const key of step) await press(page, key);
-        }
-        const state = await settle(page);
-        const want = expected[c.name];
-        if (same(`${name}: ${c.name}: the screen`, want.lines, state.lines) &&
-            same(`${name}: ${c.name}: the exit status`, want.status, state.running ? null : state.status)) {
-          console.log(`ok   ${name}: ${c.name}`);
-        }
-        if (c.shot && shots) await page.screenshot({ path: join(shots, `page-help-${name}.png`) });
-      }
-
-      // Load to first prompt, as the page measured it; and every file the
-      // browser asks for is one the page has (a favicon among them).
-      // (WebDriver shows no requests, so WebKit's are not listed.)
-      const asked = [];
-      const track = (request) => {
-        const url = new URL(request.url());
-        if (url.origin === new URL(site.url).origin) asked.push(url.pathname);
-      };
-      if (page.on) page.on('request', track);
+    // The table, each case against the native program's screen.
+    for (const c of cases.filter((each) => new RegExp(process.env.QOR_PAGE_CASES || '').test(each.name))) {
       await open(page, site.url);
-      await settle(page);
-      const first = await page.evaluate(() => window.qorPage.firstPrompt);
-      console.log(`${name}: first prompt ${Math.round(first)} ms after navigation`);
-      if (page.on) {
-        page.off('request', track);
-        const missing = asked.filter((path) => !existsSync(join(folder, path === '/' ? 'index.html' : path)));
-        if (missing.length === 0) console.log(`ok   ${name}: every file it asks for is there: ${asked.join(' ')}`);
-        else fail(`${name}: it asks for what the page does not have: ${missing.join(' ')}`);
-      }
-
-      // A line holds 4095 bytes, as a terminal's does: of a pasted word of
-      // 5000 letters qor reads 4095; and a pasted megabyte is erased, all of
-      // it that was shown, by Ctrl-U.
-      const word = 'w'.repeat(5000);
-      await press(page, paste(`${word}\nversion\n`));
-      let state = await settle(page);
-      const wantWritten = piped(`${word.slice(0, 4095)}\nversion\n`) - 1; // the pipe's end adds a line feed
-      const echoed = (await unwrapped(page)).find((line) => line.startsWith(' _>>w'));
-      if (state.written === wantWritten && state.lines.at(-1) === ' _>>' && echoed === ` _>>${word.slice(0, 4095)}`) {
-        console.log(`ok   ${name}: a pasted word of 5000 bytes is one of 4095`);
-      } else {
-        fail(`${name}: a pasted word of 5000 bytes: ${state.written} bytes written, ${wantWritten} wanted, ` +
-          `${echoed && echoed.length - 4} bytes of it shown`);
-      }
-      await open(page, site.url);
-      await press(page, paste('y'.repeat(1 << 20)));
-      await settle(page);
-      for (const key of [ctrl('u'), text('version'), enter]) await press(page, key);
-      await settle(page);
-      if (same(`${name}: a pasted megabyte, erased: the lines`, expected.version.unwrapped, await unwrapped(page))) {
-        console.log(`ok   ${name}: a pasted megabyte is erased by Ctrl-U`);
-      }
-
-      // The window narrowed as a line is typed: the terminal re-wraps the
-      // line, and erasing it goes back to the prompt and no further.
-      await open(page, site.url);
-      await settle(page);
-      await press(page, text('x'.repeat(100)));
-      await settle(page);
-      await page.setViewport({ width: 560, height: 700 });
-      await page.waitForFunction(() => window.qorPage.terminal.cols < 80);
-      state = await settle(page);
-      const narrowed = await unwrapped(page);
-      const wantNarrowed = [...(await nativeScreen([])).lines.slice(0, -1), ` _>>${'x'.repeat(100)}`];
-      if (same(`${name}: a line re-wrapped in ${state.cols} columns`, wantNarrowed, narrowed)) {
-        for (let i = 0; i < 100; i++) await press(page, backspace);
-        for (const key of [text('help'), enter]) await press(page, key);
+      for (const step of c.steps) {
         await settle(page);
-        if (same(`${name}: a re-wrapped line erased, then help`, expectedRewrapped.unwrapped, await unwrapped(page))) {
-          console.log(`ok   ${name}: a line typed at 80 columns, re-wrapped in ${state.cols}, then erased`);
-        }
+        for (const key of step) await press(page, key);
       }
-      await page.setViewport({ width: 900, height: 700 });
-
-      // A flood of answers: the page keeps running while it pours out, holds
-      // no more than a megabyte not yet shown, and loses nothing; then Ctrl-D
-      // ends qor with status 0, and it runs again.
-      await open(page, site.url);
-      const flood = 'help\n'.repeat(10000);
-      await page.evaluate(() => {
-        window.floodTicks = 0;
-        window.floodPeak = 0;
-        window.floodTimer = setInterval(() => {
-          window.floodTicks++;
-          window.floodPeak = Math.max(window.floodPeak, window.qorPage.backlog);
-        }, 10);
-      });
-      await press(page, paste(flood));
-      state = await settle(page);
-      const [during, peak] = await page.evaluate(() => {
-        clearInterval(window.floodTimer);
-        return [window.floodTicks, window.floodPeak];
-      });
-      await press(page, ctrl('d'));
-      state = await settle(page);
-      if (state.written === piped(flood) && state.status === 0 && during > 1 && peak > 0 && peak <= 1 << 20) {
-        console.log(`ok   ${name}: a flood of 10000 answers, ${state.written} bytes, none lost, the page running ` +
-          `throughout, at most ${peak} bytes not yet shown`);
-      } else {
-        fail(`${name}: the flood: ${state.written} bytes of ${piped(flood)}, status ${state.status}, ${during} ticks, ` +
-          `${peak} bytes not yet shown at most`);
+      const state = await settle(page);
+      const want = expected[c.name];
+      if (same(`${name}: ${c.name}: the screen`, want.lines, state.lines) &&
+          same(`${name}: ${c.name}: the exit status`, want.status, state.running ? null : state.status)) {
+        console.log(`ok   ${name}: ${c.name}`);
       }
-      if (state.message === 'qor ended with status 0.') console.log(`ok   ${name}: the exit status shown`);
-      else fail(`${name}: the exit status shown as "${state.message}"`);
-      await page.click('#again');
-      await page.waitForFunction(() => window.qorPage.running);
-      await page.focus('.xterm-helper-textarea');
-      await press(page, text('exit'));
-      await press(page, enter);
-      state = await settle(page);
-      if (state.status === 0 && state.lines.length === expected.exit.lines.length) {
-        console.log(`ok   ${name}: run again`);
-      } else fail(`${name}: run again: status ${state.status}, ${state.lines.length} lines`);
-
-      // Keys typed before qor has started, while its module is still on its
-      // way, wait for it as on a terminal: their echo first, then the banner.
-      await page.goto(slowSite.url, { waitUntil: 'domcontentloaded' });
-      await page.waitForFunction(() => window.qorPage && !document.getElementById('terminal').hidden && !window.qorPage.running);
-      await page.focus('.xterm-helper-textarea');
-      state = await typeAhead(page);
-      if (same(`${name}: keys typed before qor starts: the screen`, expectedAhead.lines, state.lines)) {
-        console.log(`ok   ${name}: keys typed before qor starts`);
-      }
-      // When qor ends, the focus is on the way to run it again, and keys
-      // typed at once after that are kept too.
-      if (await page.evaluate(() => document.activeElement.id) === 'again') {
-        console.log(`ok   ${name}: the focus moves to "Run qor again" when qor ends`);
-      } else fail(`${name}: the focus is not on "Run qor again" when qor ends`);
-      // Some come before qor has started and some after, as it happens;
-      // qor gets them all: one answer to help, then the end.
-      await page.click('#again');
-      state = await typeAhead(page);
-      const answers = state.lines.filter((line) => line === expectedAhead.lines[7]).length;
-      if (answers === 1 && state.status === 0) console.log(`ok   ${name}: keys typed as qor runs again`);
-      else fail(`${name}: keys typed as qor runs again: ${answers} answers to help, status ${state.status}`);
-
-      // Ctrl-C typed before qor has started ends it before it runs, as a
-      // signal ends a program: the echo, ^C, and status 130.
-      await page.goto(slowSite.url, { waitUntil: 'domcontentloaded' });
-      await page.waitForFunction(() => window.qorPage && !document.getElementById('terminal').hidden && !window.qorPage.running);
-      await page.focus('.xterm-helper-textarea');
-      await press(page, text('help'));
-      await press(page, ctrl('c'));
-      await page.waitForFunction(() => window.qorPage.exitStatus !== null, { timeout: 30000 });
-      state = await pageState(page);
-      if (state.status === 130 && JSON.stringify(state.lines) === JSON.stringify(['help^C'])) {
-        console.log(`ok   ${name}: Ctrl-C before qor starts ends it with status 130`);
-      } else fail(`${name}: Ctrl-C before qor starts: status ${state.status}, screen ${JSON.stringify(state.lines)}`);
-
-      // Ctrl-C in a flood of answers ends qor at once: nothing comes after
-      // the ^C, and the next run is a clean one that reads only its own
-      // keys.
-      await open(page, site.url);
-      await press(page, paste('help\n'.repeat(20000)));
-      await new Promise((r) => setTimeout(r, 300));
-      await press(page, ctrl('c'));
-      state = await settle(page);
-      await new Promise((r) => setTimeout(r, 500));
-      const after = await pageState(page);
-      if (state.status === 130 && state.lines.at(-1).endsWith('^C') && after.written === state.written &&
-          state.written < piped('help\n'.repeat(20000))) {
-        console.log(`ok   ${name}: Ctrl-C in a flood of answers ends qor with status 130 and nothing after the ^C`);
-      } else {
-        fail(`${name}: Ctrl-C in a flood: status ${state.status}, last line "${state.lines.at(-1)}", ` +
-          `${state.written} then ${after.written} bytes written`);
-      }
-      await page.click('#again');
-      await page.waitForFunction(() => window.qorPage.running);
-      for (const key of [text('version'), enter]) await press(page, key);
-      await settle(page);
-      for (const key of [text('exit'), enter]) await press(page, key);
-      state = await settle(page);
-      const backlog = await page.evaluate(() => window.qorPage.backlog);
-      if (same(`${name}: the run after Ctrl-C in a flood: the screen`, expectedVersionExit.lines, state.lines) &&
-          state.status === 0 && backlog === 0) {
-        console.log(`ok   ${name}: the run after Ctrl-C in a flood starts clean and reads its own keys`);
-      } else fail(`${name}: the run after Ctrl-C in a flood: status ${state.status}, ${backlog} bytes not yet shown`);
-
-      // A phone's narrow screen: no sideways scrolling, and qor's lines wrap
-      // in fewer columns, as in a narrow terminal.
-      await page.setViewport({ width: 375, height: 667 });
-      await open(page, site.url);
-      state = await settle(page);
-      const wide = await page.evaluate(() => [document.documentElement.scrollWidth, window.innerWidth]);
-      const banner = (await nativeScreen([])).lines;
-      if (wide[0] <= wide[1] && state.cols < 80 &&
-          same(`${name}: a narrow screen: the lines`, banner, await unwrapped(page))) {
-        console.log(`ok   ${name}: a screen ${wide[1]} px wide: ${state.cols} columns, nothing to scroll sideways`);
-      } else if (!(wide[0] <= wide[1] && state.cols < 80)) {
-        fail(`${name}: a screen ${wide[1]} px wide: ${state.cols} columns, the page ${wide[0]} px wide`);
-      }
-      await page.setViewport({ width: 900, height: 700 });
-
-      // Opened from its folder, with no server, the page runs qor.
-      await open(page, `file://${join(folder, 'index.html')}`);
-      for (const key of [text('help'), enter]) await press(page, key);
-      state = await settle(page);
-      if (same(`${name}: opened as a file: the screen`, expected.help.lines, state.lines)) {
-        console.log(`ok   ${name}: opened as a file, it runs qor`);
-      }
-      // A host's policy that allows WebAssembly: the page runs, with no
-      // script inline.
-      await open(page, sites.allowing.url);
-      for (const key of [text('help'), enter]) await press(page, key);
-      state = await settle(page);
-      if (same(`${name}: under a policy that allows WebAssembly: the screen`, expected.help.lines, state.lines)) {
-        console.log(`ok   ${name}: under a Content-Security-Policy that allows 'wasm-unsafe-eval', it runs qor`);
-      }
-
-      // A page that cannot run says why in one line, with no terminal.
-      const whole = /qor's module did not arrive whole: its script, qor-module\.js beside this page, is missing or cut short/;
-      const refusals = [
-        // (WebDriver cannot run a script before the page's own.)
-        ...(name === 'webkitgtk' ? [] :
-          [['without WebAssembly', site.url, () => { delete globalThis.WebAssembly; }, /no WebAssembly/]]),
-        ['without its module', sites.bare.url, null, whole],
-        ['with its module cut short', sites.honestHalf.url, null, whole],
-        ['with its module cut short of the length announced', sites.shortHalf.url, null, whole],
-        ['without its script', sites.scriptless.url, null, /qor\.js could not be loaded/],
-        ['under a policy that forbids WebAssembly', sites.strict.url, null,
-          /Content-Security-Policy does not let the page compile WebAssembly.*'wasm-unsafe-eval'/],
-        ['under that policy, without its script', sites.strictScriptless.url, null, /qor\.js could not be loaded/],
-      ];
-      for (const [what, url, before, wanted] of refusals) {
-        const fresh = await browser.newPage();
-        if (before) await fresh.evaluateOnNewDocument(before);
-        await fresh.goto(url);
-        await fresh.waitForFunction(() => !/^Loading/.test(document.getElementById('status').textContent),
-          { timeout: 30000 });
-        const got = await fresh.evaluate(() => ({
-          text: document.getElementById('status').textContent,
-          terminal: !document.getElementById('terminal').hidden,
-          intro: !document.getElementById('intro').hidden,
-        }));
-        if (wanted.test(got.text) && !got.terminal && !got.intro && !got.text.includes('\n')) {
-          console.log(`ok   ${name}: ${what}: "${got.text}"`);
-        } else fail(`${name}: ${what}: "${got.text}", terminal shown: ${got.terminal}, words on running it shown: ${got.intro}`);
-        await fresh.close();
-      }
-    } finally {
-      await browser.close();
+      if (c.shot && shots) await page.screenshot({ path: join(shots, `page-help-${name}.png`) });
     }
-    await realKeys(name, real);
+
+    // Load to first prompt, as the page measured it; and every file the
+    // browser asks for is one the page has (a favicon among them).
+    // (WebDriver shows no requests, so WebKit's are not listed.)
+    const asked = [];
+    const track = (request) => {
+      const url = new URL(request.url());
+      if (url.origin === new URL(site.url).origin) asked.push(url.pathname);
+    };
+    if (page.on) page.on('request', track);
+    await open(page, site.url);
+    await settle(page);
+    const first = await page.evaluate(() => window.qorPage.firstPrompt);
+    console.log(`${name}: first prompt ${Math.round(first)} ms after navigation`);
+    if (page.on) {
+      page.off('request', track);
+      const missing = asked.filter((path) => !existsSync(join(folder, path === '/' ? 'index.html' : path)));
+      if (missing.length === 0) console.log(`ok   ${name}: every file it asks for is there: ${asked.join(' ')}`);
+      else fail(`${name}: it asks for what the page does not have: ${missing.join(' ')}`);
+    }
+
+    // A line holds 4095 bytes, as a terminal's does: of a pasted word of
+    // 5000 letters qor reads 4095; and a pasted megabyte is erased, all of
+    // it that was shown, by Ctrl-U.
+    const word = 'w'.repeat(5000);
+    await press(page, paste(`${word}\nversion\n`));
+    let state = await settle(page);
+    const wantWritten = piped(`${word.slice(0, 4095)}\nversion\n`) - 1; // the pipe's end adds a line feed
+    const echoed = (await unwrapped(page)).find((line) => line.startsWith(' _>>w'));
+    if (state.written === wantWritten && state.lines.at(-1) === ' _>>' && echoed === ` _>>${word.slice(0, 4095)}`) {
+      console.log(`ok   ${name}: a pasted word of 5000 bytes is one of 4095`);
+    } else {
+      fail(`${name}: a pasted word of 5000 bytes: ${state.written} bytes written, ${wantWritten} wanted, ` +
+        `${echoed && echoed.length - 4} bytes of it shown`);
+    }
+    await open(page, site.url);
+    await press(page, paste('y'.repeat(1 << 20)));
+    await settle(page);
+    for (const key of [ctrl('u'), text('version'), enter]) await press(page, key);
+    await settle(page);
+    if (same(`${name}: a pasted megabyte, erased: the lines`, expected.version.unwrapped, await unwrapped(page))) {
+      console.log(`ok   ${name}: a pasted megabyte is erased by Ctrl-U`);
+    }
+
+    // The window narrowed as a line is typed: the terminal re-wraps the
+    // line, and erasing it goes back to the prompt and no further.
+    await open(page, site.url);
+    await settle(page);
+    await press(page, text('x'.repeat(100)));
+    await settle(page);
+    await page.setViewport({ width: 560, height: 700 });
+    await page.waitForFunction(() => window.qorPage.terminal.cols < 80);
+    state = await settle(page);
+    const narrowed = await unwrapped(page);
+    const wantNarrowed = [...(await nativeScreen([])).lines.slice(0, -1), ` _>>${'x'.repeat(100)}`];
+    if (same(`${name}: a line re-wrapped in ${state.cols} columns`, wantNarrowed, narrowed)) {
+      for (let i = 0; i < 100; i++) await press(page, backspace);
+      for (const key of [text('help'), enter]) await press(page, key);
+      await settle(page);
+      if (same(`${name}: a re-wrapped line erased, then help`, expectedRewrapped.unwrapped, await unwrapped(page))) {
+        console.log(`ok   ${name}: a line typed at 80 columns, re-wrapped in ${state.cols}, then erased`);
+      }
+    }
+    await page.setViewport({ width: 900, height: 700 });
+
+    // A flood of answers: the page keeps running while it pours out, holds
+    // no more than a megabyte not yet shown, and loses nothing; then Ctrl-D
+    // ends qor with status 0, and it runs again.
+    await open(page, site.url);
+    const flood = 'help\n'.repeat(10000);
+    await page.evaluate(() => {
+      window.floodTicks = 0;
+      window.floodPeak = 0;
+      window.floodTimer = setInterval(() => {
+        window.floodTicks++;
+        window.floodPeak = Math.max(window.floodPeak, window.qorPage.backlog);
+      }, 10);
+    });
+    await press(page, paste(flood));
+    state = await settle(page);
+    const [during, peak] = await page.evaluate(() => {
+      clearInterval(window.floodTimer);
+      return [window.floodTicks, window.floodPeak];
+    });
+    await press(page, ctrl('d'));
+    state = await settle(page);
+    if (state.written === piped(flood) && state.status === 0 && during > 1 && peak > 0 && peak <= 1 << 20) {
+      console.log(`ok   ${name}: a flood of 10000 answers, ${state.written} bytes, none lost, the page running ` +
+        `throughout, at most ${peak} bytes not yet shown`);
+    } else {
+      fail(`${name}: the flood: ${state.written} bytes of ${piped(flood)}, status ${state.status}, ${during} ticks, ` +
+        `${peak} bytes not yet shown at most`);
+    }
+    if (state.message === 'qor ended with status 0.') console.log(`ok   ${name}: the exit status shown`);
+    else fail(`${name}: the exit status shown as "${state.message}"`);
+    await page.click('#again');
+    await page.waitForFunction(() => window.qorPage.running);
+    await page.focus('.xterm-helper-textarea');
+    await press(page, text('exit'));
+    await press(page, enter);
+    state = await settle(page);
+    if (state.status === 0 && state.lines.length === expected.exit.lines.length) {
+      console.log(`ok   ${name}: run again`);
+    } else fail(`${name}: run again: status ${state.status}, ${state.lines.length} lines`);
+
+    // Keys typed before qor has started, while its module is still on its
+    // way, wait for it as on a terminal: their echo first, then the banner.
+    await page.goto(slowSite.url, { waitUntil: 'domcontentloaded' });
+    await page.waitForFunction(() => window.qorPage && !document.getElementById('terminal').hidden && !window.qorPage.running);
+    await page.focus('.xterm-helper-textarea');
+    state = await typeAhead(page);
+    if (same(`${name}: keys typed before qor starts: the screen`, expectedAhead.lines, state.lines)) {
+      console.log(`ok   ${name}: keys typed before qor starts`);
+    }
+    // When qor ends, the focus is on the way to run it again, and keys
+    // typed at once after that are kept too.
+    if (await page.evaluate(() => document.activeElement.id) === 'again') {
+      console.log(`ok   ${name}: the focus moves to "Run qor again" when qor ends`);
+    } else fail(`${name}: the focus is not on "Run qor again" when qor ends`);
+    // Some come before qor has started and some after, as it happens;
+    // qor gets them all: one answer to help, then the end.
+    await page.click('#again');
+    state = await typeAhead(page);
+    const answers = state.lines.filter((line) => line === expectedAhead.lines[7]).length;
+    if (answers === 1 && state.status === 0) console.log(`ok   ${name}: keys typed as qor runs again`);
+    else fail(`${name}: keys typed as qor runs again: ${answers} answers to help, status ${state.status}`);
+
+    // Ctrl-C typed before qor has started ends it before it runs, as a
+    // signal ends a program: the echo, ^C, and status 130.
+    await page.goto(slowSite.url, { waitUntil: 'domcontentloaded' });
+    await page.waitForFunction(() => window.qorPage && !document.getElementById('terminal').hidden && !window.qorPage.running);
+    await page.focus('.xterm-helper-textarea');
+    await press(page, text('help'));
+    await press(page, ctrl('c'));
+    await page.waitForFunction(() => window.qorPage.exitStatus !== null, { timeout: 30000 });
+    state = await pageState(page);
+    if (state.status === 130 && JSON.stringify(state.lines) === JSON.stringify(['help^C'])) {
+      console.log(`ok   ${name}: Ctrl-C before qor starts ends it with status 130`);
+    } else fail(`${name}: Ctrl-C before qor starts: status ${state.status}, screen ${JSON.stringify(state.lines)}`);
+
+    // Ctrl-C in a flood of answers ends qor at once: nothing comes after
+    // the ^C, and the next run is a clean one that reads only its own
+    // keys.
+    await open(page, site.url);
+    await press(page, paste('help\n'.repeat(20000)));
+    await new Promise((r) => setTimeout(r, 300));
+    await press(page, ctrl('c'));
+    state = await settle(page);
+    await new Promise((r) => setTimeout(r, 500));
+    const after = await pageState(page);
+    if (state.status === 130 && state.lines.at(-1).endsWith('^C') && after.written === state.written &&
+        state.written < piped('help\n'.repeat(20000))) {
+      console.log(`ok   ${name}: Ctrl-C in a flood of answers ends qor with status 130 and nothing after the ^C`);
+    } else {
+      fail(`${name}: Ctrl-C in a flood: status ${state.status}, last line "${state.lines.at(-1)}", ` +
+        `${state.written} then ${after.written} bytes written`);
+    }
+    await page.click('#again');
+    await page.waitForFunction(() => window.qorPage.running);
+    for (const key of [text('version'), enter]) await press(page, key);
+    await settle(page);
+    for (const key of [text('exit'), enter]) await press(page, key);
+    state = await settle(page);
+    const backlog = await page.evaluate(() => window.qorPage.backlog);
+    if (same(`${name}: the run after Ctrl-C in a flood: the screen`, expectedVersionExit.lines, state.lines) &&
+        state.status === 0 && backlog === 0) {
+      console.log(`ok   ${name}: the run after Ctrl-C in a flood starts clean and reads its own keys`);
+    } else fail(`${name}: the run after Ctrl-C in a flood: status ${state.status}, ${backlog} bytes not yet shown`);
+
+    // A phone's narrow screen: no sideways scrolling, and qor's lines wrap
+    // in fewer columns, as in a narrow terminal.
+    await page.setViewport({ width: 375, height: 667 });
+    await open(page, site.url);
+    state = await settle(page);
+    const wide = await page.evaluate(() => [document.documentElement.scrollWidth, window.innerWidth]);
+    const banner = (await nativeScreen([])).lines;
+    if (wide[0] <= wide[1] && state.cols < 80 &&
+        same(`${name}: a narrow screen: the lines`, banner, await unwrapped(page))) {
+      console.log(`ok   ${name}: a screen ${wide[1]} px wide: ${state.cols} columns, nothing to scroll sideways`);
+    } else if (!(wide[0] <= wide[1] && state.cols < 80)) {
+      fail(`${name}: a screen ${wide[1]} px wide: ${state.cols} columns, the page ${wide[0]} px wide`);
+    }
+    await page.setViewport({ width: 900, height: 700 });
+
+    // Opened from its folder, with no server, the page runs qor.
+    await open(page, `file://${join(folder, 'index.html')}`);
+    for (const key of [text('help'), enter]) await press(page, key);
+    state = await settle(page);
+    if (same(`${name}: opened as a file: the screen`, expected.help.lines, state.lines)) {
+      console.log(`ok   ${name}: opened as a file, it runs qor`);
+    }
+    // A host's policy that allows WebAssembly: the page runs, with no
+    // script inline.
+    await open(page, sites.allowing.url);
+    for (const key of [text('help'), enter]) await press(page, key);
+    state = await settle(page);
+    if (same(`${name}: under a policy that allows WebAssembly: the screen`, expected.help.lines, state.lines)) {
+      console.log(`ok   ${name}: under a Content-Security-Policy that allows 'wasm-unsafe-eval', it runs qor`);
+    }
+
+    // A page that cannot run says why in one line, with no terminal.
+    const whole = /qor's module did not arrive whole: its script, qor-module\.js beside this page, is missing or cut short/;
+    const refusals = [
+      // (WebDriver cannot run a script before the page's own.)
+      ...(name === 'webkitgtk' ? [] :
+        [['without WebAssembly', site.url, () => { delete globalThis.WebAssembly; }, /no WebAssembly/]]),
+      ['without its module', sites.bare.url, null, whole],
+      ['with its module cut short', sites.honestHalf.url, null, whole],
+      ['with its module cut short of the length announced', sites.shortHalf.url, null, whole],
+      ['without its script', sites.scriptless.url, null, /qor\.js could not be loaded/],
+      ['under a policy that forbids WebAssembly', sites.strict.url, null,
+        /Content-Security-Policy does not let the page compile WebAssembly.*'wasm-unsafe-eval'/],
+      ['under that policy, without its script', sites.strictScriptless.url, null, /qor\.js could not be loaded/],
+    ];
+    for (const [what, url, before, wanted] of refusals) {
+      const fresh = await browser.newPage();
+      if (before) await fresh.evaluateOnNewDocument(before);
+      await fresh.goto(url);
+      await fresh.waitForFunction(() => !/^Loading/.test(document.getElementById('status').textContent),
+        { timeout: 30000 });
+      const got = await fresh.evaluate(() => ({
+        text: document.getElementById('status').textContent,
+        terminal: !document.getElementById('terminal').hidden,
+        intro: !document.getElementById('intro').hidden,
+      }));
+      if (wanted.test(got.text) && !got.terminal && !got.intro && !got.text.includes('\n')) {
+        console.log(`ok   ${name}: ${what}: "${got.text}"`);
+      } else fail(`${name}: ${what}: "${got.text}", terminal shown: ${got.terminal}, words on running it shown: ${got.intro}`);
+      await fresh.close();
+    }
+  } finally {
+    await browser.close();
   }
+}
+
+try {
+  const runs = await Promise.allSettled(browsers.map(tested));
+  for (const run of runs) if (run.status === 'rejected') throw run.reason;
+  for (const { name, real } of browsers) await realKeys(name, real);
 } finally {
   site.stop();
   slowSite.stop();
