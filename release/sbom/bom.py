@@ -3,7 +3,8 @@
 """Writes the release's SBOM to standard output: a CycloneDX 1.6 document
 naming, for every row's program, qor itself (version, commit, license, the
 program's digest, and the archive that carries it with the archive's
-digest) and each library built into it (components.tsv beside this): its
+digest) and each library built into it (components.tsv beside this, read
+by ../components.py): its
 upstream version, the Debian package it came from with that package's
 version and package URL, and its license. The packages and versions are
 those of the build record (resolved.py); the library's package is the one
@@ -19,15 +20,14 @@ import datetime
 import hashlib
 import json
 import pathlib
-import subprocess
 import sys
 import uuid
 
 here = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(here.parent))
+from components import QOR_LICENSE, linked, owners, table  # noqa: E402
 from resolved import purl, resolved  # noqa: E402
 
-LICENSE = "MIT"
 
 
 def digest(path):
@@ -39,57 +39,20 @@ def upstream(version):
     return version.split(":", 1)[-1].rsplit("-", 1)[0]
 
 
-def compiler(system, triplet):
-    """The command of the row's compiler, as its toolchain file runs it."""
-    if system == "wasi":
-        return ["clang++", f"--target={triplet}", "--sysroot=/usr"]
-    return [f"{triplet}-g++"]
-
-
-def linked(system, triplet, library):
-    """The file of LIBRARY that the row's compiler links into a static program."""
-    command = compiler(system, triplet)
-    path = subprocess.run([*command, "-static", f"-print-file-name={library}"],
-                          check=True, capture_output=True, text=True).stdout.strip()
-    real = pathlib.Path(path).resolve()
-    if not real.is_file():
-        sys.exit(f"bom.py: {' '.join(command)} links no {library}")
-    return str(real)
-
-
-def owners(files):
-    """The Debian package that holds each file: file -> package."""
-    found = subprocess.run(["dpkg-query", "-S", *sorted(set(files))],
-                           capture_output=True, text=True)
-    held = {}
-    for line in found.stdout.splitlines():
-        packages, path = line.split(": ", 1)
-        held[path] = packages.split(",")[0].split(":")[0].strip()
-    for path in files:
-        if path not in held:
-            sys.exit(f"bom.py: no Debian package holds {path}")
-    return held
-
-
 def main():
     builds, out, version, commit, epoch, base, homepage = sys.argv[1:8]
     packages = {name: (v, arch) for name, v, arch in resolved(sys.argv[8:])}
-    table = [line.rstrip("\n").split("\t")
-             for line in (here / "components.tsv").read_text().splitlines()
-             if line and not line.startswith("#")]
     rows = [row.split("\t") for row in sys.stdin.read().splitlines()]
-    files = {(triplet, library): linked(system, triplet, library)
-             for _, system, _, triplet, _, _, _ in rows
-             for kind, library, *_ in table if kind == system}
-    held = owners(files.values())
+    files = {(triplet, each["library"]): linked(system, triplet, each["library"])
+             for _, system, _, triplet, _, _, _ in rows for each in table(system)}
+    held = {path: package.split(":")[0] for path, package in owners(files.values()).items()}
     components, dependencies = [], []
     for preset, system, processor, triplet, archive, folder, name in rows:
         program = pathlib.Path(builds, preset, "bin", name)
         ref = f"qor-{system}-{processor}"
         inside = []
-        for kind, library, name, license_, what in table:
-            if kind != system:
-                continue
+        for each in table(system):
+            library, name, license_, what = each["library"], each["name"], each["license"], each["what"]
             package = held[files[(triplet, library)]]
             if package not in packages:
                 sys.exit(f"bom.py: {package}, which holds {library} for {triplet}, "
@@ -115,7 +78,7 @@ def main():
             "name": "qor",
             "version": version,
             "description": f"qor for {system} on {processor}, linked statically",
-            "licenses": [{"expression": LICENSE}],
+            "licenses": [{"expression": QOR_LICENSE}],
             "hashes": [{"alg": "SHA-256", "content": digest(program)}],
             "purl": f"pkg:generic/qor@{version}?arch={processor}&os={system}",
             "pedigree": {"commits": [{"uid": commit, "url": f"{homepage}/commit/{commit}"}]},
@@ -142,7 +105,7 @@ def main():
                 "bom-ref": "qor",
                 "name": "qor",
                 "version": version,
-                "licenses": [{"expression": LICENSE}],
+                "licenses": [{"expression": QOR_LICENSE}],
                 "purl": f"pkg:generic/qor@{version}",
                 "externalReferences": [{"type": "website", "url": homepage},
                                        {"type": "vcs", "url": f"{homepage}.git"}],

@@ -10,6 +10,7 @@ import yaml
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent))
 from artifacts import artifacts, of  # noqa: E402
+from components import license_of  # noqa: E402
 
 folder, record, schemas = pathlib.Path(sys.argv[1]), sys.argv[2], pathlib.Path(sys.argv[3])
 version, homepage = sys.argv[4:6]
@@ -53,6 +54,8 @@ if sorted(types) != ["defaultLocale", "installer", "version"] or len(files) != 3
     fail("winget", f"holds {[p.name for p in files]}, not one file of each kind")
 if types["defaultLocale"].get("PackageUrl") != homepage:
     fail("winget defaultLocale", f"PackageUrl {types['defaultLocale'].get('PackageUrl')}, not the project's {homepage}")
+if types["defaultLocale"].get("License") != license_of("windows"):
+    fail("winget defaultLocale", f"License {types['defaultLocale'].get('License')}, not the program's {license_of('windows')}")
 installer = types["installer"]
 if installer["InstallerType"] != "zip" or installer["NestedInstallerType"] != "portable":
     fail("winget installer", "not a zip holding a portable program")
@@ -77,6 +80,8 @@ except jsonschema.ValidationError as e:
     fail("scoop/qor.json", f"not valid for Scoop's schema: {e.message}")
 if scoop["version"] != version:
     fail("scoop/qor.json", f"version {scoop['version']}, not {version}")
+if scoop.get("license") != license_of("windows", scoop=True):
+    fail("scoop/qor.json", f"license {scoop.get('license')}, not the program's {license_of('windows', scoop=True)}")
 if scoop.get("homepage") != homepage:
     fail("scoop/qor.json", f"homepage {scoop.get('homepage')}, not the project's {homepage}")
 if scoop["hash"].lower() != sums[zip_name]:
