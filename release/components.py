@@ -7,6 +7,8 @@ expression that a download's license field gives, and the notices that
 every download of such a program carries.
 
 As a command:
+  python3 components.py libraries SYSTEM
+    the libraries SYSTEM's program is linked with, a line each;
   python3 components.py license SYSTEM [--scoop]
     the download's license, as an SPDX expression (with --scoop, as a Scoop
     manifest writes one: the licenses of its parts joined by commas);
@@ -202,7 +204,10 @@ def check(system, text, source):
 
 def main():
     command, system = sys.argv[1:3]
-    if command == "license":
+    if command == "libraries":
+        for row in table(system):
+            print(row["name"])
+    elif command == "license":
         print(license_of(system, scoop=sys.argv[3:] == ["--scoop"]))
     elif command == "notices":
         triplet, preset, version, source = sys.argv[3:7]

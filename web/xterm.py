@@ -17,6 +17,7 @@ import json
 import pathlib
 import sys
 import tarfile
+import urllib.error
 import urllib.request
 
 NAME = "@xterm/xterm"
@@ -34,8 +35,14 @@ if (installed / "package.json").is_file() and \
 url = pinned.get("resolved") or \
     f"https://registry.npmjs.org/{NAME}/-/{NAME.split('/')[1]}-{pinned['version']}.tgz"
 algorithm, digest = pinned["integrity"].split("-", 1)
-with urllib.request.urlopen(url, timeout=60) as response:
-    tarball = response.read()
+try:
+    with urllib.request.urlopen(url, timeout=60) as response:
+        tarball = response.read()
+except (urllib.error.URLError, OSError) as error:
+    reason = getattr(error, "reason", error)
+    sys.exit(f"xterm.py: the npm registry cannot be reached from here ({url}: {reason}), and the page "
+             f"needs {NAME} {pinned['version']} from it: let this system reach it, through a proxy "
+             "(https_proxy) if need be")
 if base64.b64encode(hashlib.new(algorithm, tarball).digest()).decode() != digest:
     sys.exit(f"xterm.py: {url} is not the package package-lock.json pins")
 with tarfile.open(fileobj=io.BytesIO(tarball)) as archive:
