@@ -192,7 +192,9 @@ def check(system, text, source):
         if any(identifier.startswith(RELINK) for identifier in identifiers(row["license"])):
             if f"- {relink_line(source)};" not in lines:
                 missing.append(f"no way to relink with a changed {row['name']} from {source}")
-        if not any(line.startswith("-- /usr/share/doc/") for line in lines[at:at + 20]):
+        block = lines[at + 1:]
+        block = block[:next((i for i, line in enumerate(block) if line.startswith("== ")), len(block))]
+        if not any(line.startswith("-- /usr/share/doc/") for line in block):
             missing.append(f"no copyright file of {row['name']}")
     for name in texts(system):
         if f"== License text: {name}" not in lines:
