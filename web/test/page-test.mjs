@@ -395,7 +395,10 @@ async function realKeys(name, real) {
 }
 
 const site = await serve(folder);
-const slowSite = await serve(folder, { delay: 1500 });
+// Its module comes 6 s late: long enough that the page is up and waiting
+// for it even on a machine busy with other work, so that keys can be typed
+// before qor starts (with 1.5 s, a busy machine ran qor first).
+const slowSite = await serve(folder, { delay: 6000 });
 // The same page without its module, and without its script.
 const bare = mkdtempSync(join(tmpdir(), 'qor-page-'));
 cpSync(folder, bare, { recursive: true });
