@@ -188,12 +188,15 @@ function screenLines(term) {
 }
 
 // ---- The page -------------------------------------------------------------
-// A static server of the folder ROOT on a port of its own. Options: DELAY,
-// milliseconds by which qor-module.js comes late; HEADERS, sent with the
+// A static server of the folder ROOT on a port of its own. Options: HELD,
+// qor-module.js held back until the server's release() is called (and sent at
+// once after that, until hold() holds it again); HEADERS, sent with the
 // page; CUT, how qor-module.js comes cut to half its length: 'honest'
 // with that length announced, 'short' with the whole length announced and
 // the connection then closed.
-function serve(root, { delay = 0, headers = {}, cut = null } = {}) {
+function serve(root, { held = false, headers = {}, cut = null } = {}) {
+  let waiting = [];
+  let holding = held;
   const types = { html: 'text/html', js: 'text/javascript', css: 'text/css' };
   const server = createServer((request, response) => {
     const path = new URL(request.url, 'http://here').pathname;
@@ -207,17 +210,24 @@ function serve(root, { delay = 0, headers = {}, cut = null } = {}) {
     let body = readFileSync(file);
     const length = body.length;
     if (module && cut) body = body.subarray(0, body.length >> 1);
-    setTimeout(() => {
+    const send = () => {
       response.writeHead(200, { 'content-type': type, 'content-length': cut === 'short' && module ? length : body.length,
         ...headers });
       if (cut === 'short' && module) {
         response.write(body);
         setTimeout(() => response.destroy(), 100);
       } else response.end(body);
-    }, module ? delay : 0);
+    };
+    if (module && holding) waiting.push(send);
+    else send();
   });
+  const release = () => {
+    holding = false;
+    for (const send of waiting.splice(0)) send();
+  };
   return new Promise((ready) => server.listen(0, '127.0.0.1', () =>
-    ready({ url: `http://127.0.0.1:${server.address().port}/`, stop: () => server.close() })));
+    ready({ url: `http://127.0.0.1:${server.address().port}/`, release, hold: () => { holding = true; },
+      stop: () => { release(); server.close(); } })));
 }
 
 // The page's screen and state, as the page's terminal has drawn them.
@@ -282,10 +292,12 @@ async function press(page, key) {
   }
 }
 
-// Types the first step of typedAhead at once, the second once qor has
-// started and settled; returns the state at the end.
-async function typeAhead(page) {
+// Types the first step of typedAhead at once, then has SITE send qor's
+// module if it holds it; the second step once qor has started and
+// settled; returns the state at the end.
+async function typeAhead(page, site) {
   for (const key of typedAhead[0]) await press(page, key);
+  site.release();
   await page.waitForFunction(() => window.qorPage.running);
   await settle(page);
   for (const key of typedAhead[1]) await press(page, key);
@@ -395,10 +407,6 @@ async function realKeys(name, real) {
 }
 
 const site = await serve(folder);
-// Its module comes 6 s late: long enough that the page is up and waiting
-// for it even on a machine busy with other work, so that keys can be typed
-// before qor starts (with 1.5 s, a busy machine ran qor first).
-const slowSite = await serve(folder, { delay: 6000 });
 // The same page without its module, and without its script.
 const bare = mkdtempSync(join(tmpdir(), 'qor-page-'));
 cpSync(folder, bare, { recursive: true });
@@ -430,6 +438,9 @@ const piped = (input) => execFileSync(native, { input, maxBuffer: 1 << 26 }).len
 // at a time, each in its window for real keys.
 async function tested({ name, launch }) {
   const browser = await launch();
+  // The page whose module is held back until keys have been typed: this
+  // engine's own, as each releases it at its own time.
+  const held = await serve(folder, { held: true });
   try {
     const page = await browser.newPage();
     await page.setViewport({ width: 900, height: 700 });
@@ -558,10 +569,10 @@ async function tested({ name, launch }) {
 
     // Keys typed before qor has started, while its module is still on its
     // way, wait for it as on a terminal: their echo first, then the banner.
-    await page.goto(slowSite.url, { waitUntil: 'domcontentloaded' });
+    await page.goto(held.url, { waitUntil: 'domcontentloaded' });
     await page.waitForFunction(() => window.qorPage && !document.getElementById('terminal').hidden && !window.qorPage.running);
     await page.focus('.xterm-helper-textarea');
-    state = await typeAhead(page);
+    state = await typeAhead(page, held);
     if (same(`${name}: keys typed before qor starts: the screen`, expectedAhead.lines, state.lines)) {
       console.log(`ok   ${name}: keys typed before qor starts`);
     }
@@ -573,18 +584,20 @@ async function tested({ name, launch }) {
     // Some come before qor has started and some after, as it happens;
     // qor gets them all: one answer to help, then the end.
     await page.click('#again');
-    state = await typeAhead(page);
+    state = await typeAhead(page, held);
     const answers = state.lines.filter((line) => line === expectedAhead.lines[7]).length;
     if (answers === 1 && state.status === 0) console.log(`ok   ${name}: keys typed as qor runs again`);
     else fail(`${name}: keys typed as qor runs again: ${answers} answers to help, status ${state.status}`);
 
     // Ctrl-C typed before qor has started ends it before it runs, as a
     // signal ends a program: the echo, ^C, and status 130.
-    await page.goto(slowSite.url, { waitUntil: 'domcontentloaded' });
+    held.hold();
+    await page.goto(held.url, { waitUntil: 'domcontentloaded' });
     await page.waitForFunction(() => window.qorPage && !document.getElementById('terminal').hidden && !window.qorPage.running);
     await page.focus('.xterm-helper-textarea');
     await press(page, text('help'));
     await press(page, ctrl('c'));
+    held.release();
     await page.waitForFunction(() => window.qorPage.exitStatus !== null, { timeout: 30000 });
     state = await pageState(page);
     if (state.status === 130 && JSON.stringify(state.lines) === JSON.stringify(['help^C'])) {
@@ -682,6 +695,7 @@ async function tested({ name, launch }) {
       await fresh.close();
     }
   } finally {
+    held.stop();
     await browser.close();
   }
 }
@@ -692,7 +706,6 @@ try {
   for (const { name, real } of browsers) await realKeys(name, real);
 } finally {
   site.stop();
-  slowSite.stop();
   for (const each of Object.values(sites)) each.stop();
   rmSync(bare, { recursive: true, force: true });
   rmSync(scriptless, { recursive: true, force: true });
