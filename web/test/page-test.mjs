@@ -332,11 +332,15 @@ async function realKeys(name, real) {
   const screen = await startDisplay();
   const env = { ...process.env, DISPLAY: screen.display };
   // Each call within a time limit: a window that never shows fails the
-  // test rather than holding it up for good.
+  // test rather than holding it up for good. The page's window is given
+  // two minutes to show: a browser's first window on a machine busy with
+  // other work has taken more than half a minute.
   const xdotool = (...args) => execFileSync('xdotool', args, { env, timeout: 30000 }).toString();
+  const shown = () => execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--name', '^qor: '],
+    { env, timeout: 120000 }).toString();
   // Puts the keyboard's focus on the page's window and types.
   const type = (...keys) => {
-    const window = xdotool('search', '--sync', '--onlyvisible', '--name', '^qor: ').trim().split('\n').at(-1);
+    const window = shown().trim().split('\n').at(-1);
     xdotool('windowfocus', '--sync', window);
     xdotool('mousemove', '--window', window, '300', '300');
     for (const key of keys) {
