@@ -37,4 +37,7 @@ foreach(word IN LISTS qor_emulator)
   endif()
   list(APPEND qor_runner ${word})
 endforeach()
-set(CMAKE_CROSSCOMPILING_EMULATOR ${qor_runner})
+# Node reads the certificates that NODE_EXTRA_CA_CERTS names (where a
+# machine trusts a proxy's, say) at every start, which here takes about as
+# long as the rest of a run of qor; the runner makes no connection.
+set(CMAKE_CROSSCOMPILING_EMULATOR env NODE_EXTRA_CA_CERTS= ${qor_runner})
