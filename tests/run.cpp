@@ -216,9 +216,21 @@ Result runQor(std::string_view input, const Options& options) {
     if (waitForRead) fds[0].fd = -1;
     if (outOpen && Clock::now() >= outputFrom) fds[1].fd = s.out;
     if (errOpen) fds[2].fd = s.err;
-    const int timeout =
-        waitForRead || fds[1].fd != s.out ? 1 : msLeft(deadline);
-    if (poll(fds, 3, timeout) < 0 && errno != EINTR) break;
+    // Nothing tells when the program has read its piece: until it has, the
+    // pipe is looked at again every 50 microseconds. (With a millisecond's
+    // wait for each piece, a run of 100 inputs in pieces took 33 s on a quiet
+    // machine, where the program is seldom quicker than the first look.)
+    timespec wait{};
+    if (waitForRead) {
+      wait.tv_nsec = 50'000;
+    } else if (fds[1].fd != s.out) {
+      wait.tv_nsec = 1'000'000;
+    } else {
+      const int ms = msLeft(deadline);
+      wait.tv_sec = ms / 1000;
+      wait.tv_nsec = static_cast<long>(ms % 1000) * 1'000'000;
+    }
+    if (ppoll(fds, 3, &wait, nullptr) < 0 && errno != EINTR) break;
     if (fds[0].revents != 0) {
       const ssize_t n = write(toChild, input.data() + sent, pieceEnd - sent);
       if (n > 0) {
