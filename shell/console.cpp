@@ -74,7 +74,7 @@ bool isSpace(unsigned char c) { return c < 64 && (spaces >> c & 1) != 0; }
 // Returns the length of the run of non-whitespace bytes that starts at p. The
 // sentinel after the input ends every run. Written as a loop that steps, then
 // tests, so that the compiler makes each byte of a word one jump back rather
-// than a jump out and a jump back: W1 runs in 14 % less time.
+// than a jump out and a jump back (bench/README.md has what that gains).
 std::size_t wordSpan(const char* p) {
   if (isSpace(static_cast<unsigned char>(*p))) return 0;
   const char* q = p;
